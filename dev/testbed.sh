@@ -1,0 +1,85 @@
+# Test bed for running the Windows binaries under Wine: an Xvfb display on a free number, a Wine
+# prefix of the project's own, and one wineserver kept alive for the run. Source this file, then:
+#   testbed_start DIR   DIR holds the prefix (DIR/wineprefix) and the fake home; exports the
+#                       environment every Wine process of the run needs
+#   testbed_stop        stops what testbed_start started (by PID), keeps the prefix
+# Start the display before any Wine process: a wineserver started without one makes later GUI
+# programs fail to create windows.
+
+TESTBED_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+TESTBED_XVFB_PID=""
+
+tb_say() { printf '[testbed] %s\n' "$*" >&2; }
+
+testbed_env() {
+  local dir=$1
+  export WINEPREFIX=$dir/wineprefix
+  export WINEARCH=win64
+  export WINEDEBUG=${WINEDEBUG:--all}
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  # Code page 936 as on the target systems: Wine takes the ANSI code page from the locale.
+  export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+  # A home that does not exist: the prefix then gets real Documents and Desktop folders of its
+  # own instead of links into the user's home.
+  export HOME=$dir/wine-home-absent
+}
+
+testbed_start_display() {
+  if [ -n "${TESTBED_KEEP_DISPLAY:-}" ] && [ -n "${DISPLAY:-}" ]; then
+    tb_say "using the display $DISPLAY"
+    return 0
+  fi
+  local numfile
+  numfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  TESTBED_XVFB_PID=$!
+  local i
+  for i in $(seq 1 100); do
+    [ -s "$numfile" ] && break
+    sleep 0.1
+  done
+  if [ ! -s "$numfile" ]; then
+    tb_say "Xvfb did not start"
+    rm -f "$numfile"
+    return 1
+  fi
+  export DISPLAY=:$(tr -d '[:space:]' <"$numfile")
+  rm -f "$numfile"
+  tb_say "Xvfb on $DISPLAY (pid $TESTBED_XVFB_PID)"
+}
+
+testbed_init_prefix() {
+  if [ -f "$WINEPREFIX/.testbed-ready" ]; then return 0; fi
+  tb_say "creating the Wine prefix $WINEPREFIX"
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  wineboot --init >/dev/null 2>&1 || { tb_say "wineboot failed"; return 1; }
+  wineserver -w
+  local reg
+  reg=$(mktemp --suffix=.reg)
+  # regedit reads a REGEDIT4 file in the ANSI code page.
+  iconv -f UTF-8 -t GBK "$TESTBED_HERE/wine-fonts.reg" >"$reg"
+  wine regedit /S "$(winepath -w "$reg")" >/dev/null 2>&1
+  wineserver -w
+  rm -f "$reg"
+  date -u +%FT%TZ >"$WINEPREFIX/.testbed-ready"
+}
+
+testbed_start() {
+  testbed_env "$1"
+  testbed_start_display || return 1
+  testbed_init_prefix || return 1
+  wineserver -p
+  # The first process brings up the prefix's desktop process with this display.
+  wine cmd /c exit 0 >/dev/null 2>&1
+  tb_say "wineserver up, prefix $WINEPREFIX, code page $(wine cmd /c chcp 2>/dev/null | tr -dc '0-9')"
+}
+
+testbed_stop() {
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k >/dev/null 2>&1 || true; fi
+  if [ -n "$TESTBED_XVFB_PID" ]; then
+    kill "$TESTBED_XVFB_PID" 2>/dev/null || true
+    wait "$TESTBED_XVFB_PID" 2>/dev/null || true
+    TESTBED_XVFB_PID=""
+  fi
+}

@@ -1,0 +1,3 @@
+#include "utilvex/dll_utilvex.h"
+
+CDllUtilvex& CDllUtilvex::operator=(const CDllUtilvex&) = default;
