@@ -192,6 +192,13 @@ main() {
   key=$(cache_key)
   root=$CACHE/$key
   PREFIX=$root/prefix SRC=$root/src BLD=$root/build LOGS=$root/logs
+  # Several shells (or developers) may run this at once: one builds, the others wait for it.
+  mkdir -p "$CACHE"
+  exec 9>"$CACHE/.build.lock"
+  if ! flock -n 9; then
+    say "another set-up is building the libraries; waiting for it"
+    flock 9
+  fi
   if [ -f "$PREFIX/.complete" ]; then
     say "Windows libraries cached in $PREFIX"
   else
