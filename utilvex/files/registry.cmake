@@ -1,0 +1,2 @@
+target_sources(utilvex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/registry.cpp)

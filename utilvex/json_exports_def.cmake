@@ -1,0 +1,32 @@
+# cmake -DNM=<nm> -DARCHIVE=<libjsoncpp.a> -DOUTPUT=<file.def> -P json_exports_def.cmake
+# Writes a module-definition file exporting every external symbol the archive defines in the
+# Json namespace: functions, vtables (_ZTV), type information (_ZTI, _ZTS) and static data.
+execute_process(COMMAND ${NM} -g --defined-only ${ARCHIVE}
+                OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${ARCHIVE}")
+endif()
+string(REPLACE "\n" ";" lines "${symbols}")
+set(exports)
+foreach(line IN LISTS lines)
+  # "<address> <type letter> <name>"
+  if(line MATCHES "^[0-9a-fA-F]+ ([TDRB]) ((_ZN4Json|_ZNK4Json|_ZTVN4Json|_ZTIN4Json|_ZTSN4Json)[^ ]*)$")
+    set(kind ${CMAKE_MATCH_1})
+    set(name ${CMAKE_MATCH_2})
+    if(kind STREQUAL "T")
+      list(APPEND exports "  ${name}")
+    else()
+      list(APPEND exports "  ${name} DATA")
+    endif()
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES exports)
+list(SORT exports)
+list(LENGTH exports count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no Json symbols found in ${ARCHIVE}")
+endif()
+string(REPLACE ";" "\n" body "${exports}")
+file(WRITE ${OUTPUT}.tmp "EXPORTS\n${body}\n")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.tmp)
