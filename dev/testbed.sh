@@ -18,7 +18,8 @@ testbed_env() {
   export WINEDEBUG=${WINEDEBUG:--all}
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   # Code page 936 as on the target systems: Wine takes the ANSI code page from the locale.
-  export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+  # (bash itself may warn about a locale generated after it started: harmless, so hushed)
+  { export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8; } 2>/dev/null
   # A home that does not exist: the prefix then gets real Documents and Desktop folders of its
   # own instead of links into the user's home.
   export HOME=$dir/wine-home-absent
@@ -72,7 +73,7 @@ testbed_start() {
   wineserver -p
   # The first process brings up the prefix's desktop process with this display.
   wine cmd /c exit 0 >/dev/null 2>&1
-  tb_say "wineserver up, prefix $WINEPREFIX, code page $(wine cmd /c chcp 2>/dev/null | tr -dc '0-9')"
+  tb_say "wineserver up, prefix $WINEPREFIX"
 }
 
 testbed_stop() {
