@@ -1,0 +1,213 @@
+// Blowfish: the published test set, the hexadecimal text forms and the error results.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "codecs/blowfish.h"
+#include "hex.h"
+
+namespace {
+
+struct BlowfishVector {
+    const char* key;
+    const char* plain;
+    const char* cipher;
+};
+
+// The published ECB test set for Blowfish (8-byte keys).
+const BlowfishVector kEcbVectors[] = {
+    {"0000000000000000", "0000000000000000", "4EF997456198DD78"},
+    {"FFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFF", "51866FD5B85ECB8A"},
+    {"3000000000000000", "1000000000000001", "7D856F9A613063F2"},
+    {"1111111111111111", "1111111111111111", "2466DD878B963C9D"},
+    {"0123456789ABCDEF", "1111111111111111", "61F9C3802281B096"},
+    {"1111111111111111", "0123456789ABCDEF", "7D0CC630AFDA1EC7"},
+    {"FEDCBA9876543210", "0123456789ABCDEF", "0ACEAB0FC6A0A28D"},
+    {"7CA110454A1A6E57", "01A1D6D039776742", "59C68245EB05282B"},
+    {"0131D9619DC1376E", "5CD54CA83DEF57DA", "B1B8CC0B250F09A0"},
+    {"07A1133E4A0B2686", "0248D43806F67172", "1730E5778BEA1DA4"},
+    {"3849674C2602319E", "51454B582DDF440A", "A25E7856CF2651EB"},
+    {"04B915BA43FEB5B6", "42FD443059577FA2", "353882B109CE8F1A"},
+    {"0113B970FD34F2CE", "059B5E0851CF143A", "48F4D0884C379918"},
+    {"0170F175468FB5E6", "0756D8E0774761D2", "432193B78951FC98"},
+    {"43297FAD38E373FE", "762514B829BF486A", "13F04154D69D1AE5"},
+    {"07A7137045DA2A16", "3BDD119049372802", "2EEDDA93FFD39C79"},
+    {"04689104C2FD3B2F", "26955F6835AF609A", "D887E0393C2DA6E3"},
+    {"37D06BB516CB7546", "164D5E404F275232", "5F99D04F5B163969"},
+    {"1F08260D1AC2465E", "6B056E18759F5CCA", "4A057A3B24D3977B"},
+    {"584023641ABA6176", "004BD6EF09176062", "452031C1E4FADA8E"},
+    {"025816164629B007", "480D39006EE762F2", "7555AE39F59B87BD"},
+    {"49793EBC79B3258F", "437540C8698F3CFA", "53C55F9CB49FC019"},
+    {"4FB05E1515AB73A7", "072D43A077075292", "7A8E7BFA937E89A3"},
+    {"49E95D6D4CA229BF", "02FE55778117F12A", "CF9C5D7A4986ADB5"},
+    {"018310DC409B26D6", "1D9D5C5018F728C2", "D1ABB290658BC778"},
+    {"1C587F1C13924FEF", "305532286D6F295A", "55CB3774D13EF201"},
+    {"0101010101010101", "0123456789ABCDEF", "FA34EC4847B268B2"},
+    {"1F1F1F1F0E0E0E0E", "0123456789ABCDEF", "A790795108EA3CAE"},
+    {"E0FEE0FEF1FEF1FE", "0123456789ABCDEF", "C39E072D9FAC631D"},
+    {"0000000000000000", "FFFFFFFFFFFFFFFF", "014933E0CDAFF6E4"},
+    {"FFFFFFFFFFFFFFFF", "0000000000000000", "F21E9A77B71C49BC"},
+    {"0123456789ABCDEF", "0000000000000000", "245946885754369A"},
+    {"FEDCBA9876543210", "FFFFFFFFFFFFFFFF", "6B5C5A9C5D9E0A5A"},
+};
+
+TEST(BlowfishKnownAnswers, PublishedEcbSet) {
+    for (const BlowfishVector& v : kEcbVectors) {
+        SCOPED_TRACE(v.key + std::string(" ") + v.plain);
+        const std::vector<unsigned char> key = FromHex(v.key);
+        BlowfishCipher cipher(key.data(), key.size());
+        ASSERT_EQ(cipher.status(), BlowfishStatus::Ok);
+        std::vector<unsigned char> block = FromHex(v.plain);
+        ASSERT_EQ(cipher.Encrypt(block.data(), block.size()), BlowfishStatus::Ok);
+        EXPECT_EQ(ToHex(block), v.cipher);
+        ASSERT_EQ(cipher.Decrypt(block.data(), block.size()), BlowfishStatus::Ok);
+        EXPECT_EQ(ToHex(block), v.plain);
+    }
+}
+
+TEST(BlowfishKnownAnswers, PublishedKeyLengthSet) {
+    // The published key-length set: the first 1..24 bytes of one key, one plain block.
+    const std::string fullKey = "F0E1D2C3B4A5968778695A4B3C2D1E0F0011223344556677";
+    const char* ciphers[] = {
+        "F9AD597C49DB005E", "E91D21C1D961A6D6", "E9C2B70A1BC65CF3", "BE1E639408640F05", "B39E44481BDB1E6E",
+        "9457AA83B1928C0D", "8BB77032F960629D", "E87A244E2CC85E82", "15750E7A4F4EC577", "122BA70B3AB64AE0",
+        "3A833C9AFFC537F6", "9409DA87A90F6BF2", "884F80625060B8B4", "1F85031C19E11968", "79D9373A714CA34F",
+        "93142887EE3BE15C", "03429E838CE2D14B", "A4299E27469FF67B", "AFD5AED1C1BC96A8", "10851C0E3858DA9F",
+        "E6F51ED79B9DB21F", "64A6E14AFD36B46F", "80C7D7D45A5479AD", "05044B62FA52D080"};
+    for (size_t length = 1; length <= 24; ++length) {
+        SCOPED_TRACE(length);
+        const std::vector<unsigned char> key = FromHex(fullKey.substr(0, 2 * length));
+        BlowfishCipher cipher;
+        ASSERT_EQ(cipher.SetKey(key.data(), key.size()), BlowfishStatus::Ok);
+        std::vector<unsigned char> block = FromHex("FEDCBA9876543210");
+        cipher.Encrypt(block.data(), block.size());
+        EXPECT_EQ(ToHex(block), ciphers[length - 1]);
+    }
+}
+
+TEST(BlowfishKnownAnswers, KeysBeyond56BytesAreCut) {
+    std::string longKey;
+    for (int i = 0; i < 60; ++i) longKey += static_cast<char>('A' + i % 26);
+    BlowfishCipher whole(longKey), cut(longKey.substr(0, 56)), shorter(longKey.substr(0, 55));
+    const std::string plain = "8 bytes!";
+    EXPECT_EQ(whole.EncryptToHex(plain), cut.EncryptToHex(plain));
+    EXPECT_NE(whole.EncryptToHex(plain), shorter.EncryptToHex(plain));
+}
+
+TEST(BlowfishHex, EightBytesGiveSixteenDigitsNineGiveThirtyTwo) {
+    const std::vector<unsigned char> key = FromHex("FEDCBA9876543210");
+    const std::vector<unsigned char> plain = FromHex("0123456789ABCDEF");
+    BlowfishCipher cipher(key.data(), key.size());
+
+    EXPECT_EQ(cipher.EncryptToHex(plain.data(), 8), "0ACEAB0FC6A0A28D");
+
+    std::vector<unsigned char> nine = plain;
+    nine.push_back(0x41);
+    const std::string hex = cipher.EncryptToHex(nine.data(), nine.size());
+    ASSERT_EQ(hex.size(), 32u);
+    EXPECT_EQ(hex.substr(0, 16), "0ACEAB0FC6A0A28D");
+    std::vector<unsigned char> tail = FromHex("4100000000000000");  // the ninth byte, zero-filled
+    cipher.Encrypt(tail.data(), tail.size());
+    EXPECT_EQ(hex.substr(16), ToHex(tail));
+    EXPECT_EQ(hex.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+}
+
+TEST(BlowfishHex, RoundTripsUpToTheFirstZeroByte) {
+    BlowfishCipher cipher(std::string("velmondra"));
+    const std::string texts[] = {
+        "a",
+        "12345678",
+        "[{\"ScriptName\":\"x\",\"Type\":1}]",
+        "脚本名称：云手机 1 号",  // GBK bytes
+        std::string(1000, 'z'),
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        // With and without the terminating zero: both come back as the text.
+        const std::string withZero = cipher.EncryptToHex(text.c_str(), text.size() + 1);
+        const std::string withoutZero = cipher.EncryptToHex(text);
+        EXPECT_EQ(withZero.size(), (text.size() + 1 + 7) / 8 * 16);
+        EXPECT_EQ(cipher.DecryptFromHex(withZero), text);
+        EXPECT_EQ(cipher.DecryptFromHex(withoutZero), text);
+        // Lower-case digits read the same.
+        std::string lower = withZero;
+        for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(cipher.DecryptFromHex(lower), text);
+    }
+    // A zero byte in the middle ends the text.
+    const char withInnerZero[] = {'a', 'b', 0, 'c', 'd'};
+    EXPECT_EQ(cipher.DecryptFromHex(cipher.EncryptToHex(withInnerZero, 5)), "ab");
+    // A different key does not give the text back.
+    BlowfishCipher other(std::string("velmondrb"));
+    EXPECT_NE(other.DecryptFromHex(cipher.EncryptToHex(std::string("12345678"))), "12345678");
+}
+
+TEST(BlowfishHex, EmptyInEmptyOut) {
+    BlowfishCipher cipher(std::string("key"));
+    bool wellFormed = false;
+    EXPECT_EQ(cipher.EncryptToHex("", 0), "");
+    EXPECT_EQ(cipher.DecryptFromHex("", &wellFormed), "");
+    EXPECT_TRUE(wellFormed);
+}
+
+TEST(BlowfishHex, MalformedTextGivesEmptyAndSaysSo) {
+    BlowfishCipher cipher(std::string("key"));
+    const std::string good = cipher.EncryptToHex(std::string("payload!"));
+    const std::string cases[] = {
+        "ABC",                 // odd number of digits
+        "0G",                  // not a digit
+        good + "\r\n",         // a line end after the digits
+        " " + good.substr(1),  // a blank in front
+        good.substr(0, 15),    // cut inside a pair
+        std::string("\xD6\xD0", 2),
+    };
+    for (const std::string& text : cases) {
+        bool wellFormed = true;
+        EXPECT_EQ(cipher.DecryptFromHex(text, &wellFormed), "") << text;
+        EXPECT_FALSE(wellFormed) << text;
+    }
+    bool wellFormed = false;
+    EXPECT_EQ(cipher.DecryptFromHex(good, &wellFormed), "payload!");
+    EXPECT_TRUE(wellFormed);
+}
+
+TEST(BlowfishErrors, EmptyKey) {
+    BlowfishCipher cipher;
+    EXPECT_EQ(cipher.SetKey("", 0), BlowfishStatus::IncorrectKeyLength);
+    EXPECT_STREQ(BlowfishStatusText(cipher.status()), "Incorrect key length");
+    EXPECT_EQ(cipher.SetKey(nullptr, 8), BlowfishStatus::IncorrectKeyLength);
+
+    // Without a key nothing is enciphered.
+    unsigned char block[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(cipher.Encrypt(block, 8), BlowfishStatus::IncorrectKeyLength);
+    EXPECT_EQ(ToHex(block, 8), "0102030405060708");
+    EXPECT_EQ(cipher.EncryptToHex("text", 4), "");
+    bool wellFormed = true;
+    EXPECT_EQ(cipher.DecryptFromHex("0102030405060708", &wellFormed), "");
+    EXPECT_FALSE(wellFormed);
+
+    // A key that worked, then an empty one: the cipher no longer has a key.
+    BlowfishCipher rekeyed(std::string("good key"));
+    EXPECT_EQ(rekeyed.status(), BlowfishStatus::Ok);
+    EXPECT_EQ(rekeyed.SetKey("", 0), BlowfishStatus::IncorrectKeyLength);
+    EXPECT_EQ(rekeyed.EncryptToHex("text", 4), "");
+    EXPECT_EQ(BlowfishCipher(std::string()).status(), BlowfishStatus::IncorrectKeyLength);
+}
+
+TEST(BlowfishErrors, BufferLengthNotAPositiveMultipleOfEight) {
+    BlowfishCipher cipher(std::string("key"));
+    unsigned char buffer[16];
+    for (size_t length : {0u, 1u, 7u, 9u, 15u}) {
+        std::memset(buffer, 0x3C, sizeof(buffer));
+        EXPECT_EQ(cipher.Encrypt(buffer, length), BlowfishStatus::IncorrectBufferLength) << length;
+        EXPECT_EQ(cipher.Decrypt(buffer, length), BlowfishStatus::IncorrectBufferLength) << length;
+        EXPECT_EQ(ToHex(buffer, 16), "3C3C3C3C3C3C3C3C3C3C3C3C3C3C3C3C") << length;
+    }
+    EXPECT_EQ(cipher.Encrypt(nullptr, 8), BlowfishStatus::IncorrectBufferLength);
+    EXPECT_STREQ(BlowfishStatusText(BlowfishStatus::IncorrectBufferLength), "Incorrect buffer length");
+    EXPECT_STREQ(BlowfishStatusText(BlowfishStatus::Ok), "");
+}
+
+}  // namespace
