@@ -14,16 +14,26 @@ inline uint32_t LoadLittleEndian(const unsigned char* p) {
 }
 
 // The four auxiliary functions, in forms with fewer operations than the textbook ones but the
-// same values: F selects y or z by x, G selects x or y by z.
+// same values: F selects y or z by x, H is the parity, I is y ^ (x | ~z).
 inline uint32_t F(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }
-inline uint32_t G(uint32_t x, uint32_t y, uint32_t z) { return y ^ (z & (x ^ y)); }
 inline uint32_t H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
 inline uint32_t I(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
 
+// One step: a = b + ((a + Fn(b, c, d) + word + constant) <<< shift). Each step waits for the
+// previous one's b, so the word and constant are added to a first, off that chain.
 template <uint32_t (*Fn)(uint32_t, uint32_t, uint32_t)>
 inline void Step(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t word, uint32_t constant,
                  int shift) {
-    a = b + RotateLeft(a + Fn(b, c, d) + word + constant, shift);
+    a += word + constant;
+    a = b + RotateLeft(a + Fn(b, c, d), shift);
+}
+
+// The G step: G(x, y, z) = (x & z) | (y & ~z), and since the two terms never share a bit the
+// or is a sum; the term without x (the previous step's result) is added early, off the chain.
+inline void StepG(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t word, uint32_t constant,
+                  int shift) {
+    a += word + constant + (c & ~d);
+    a = b + RotateLeft(a + (b & d), shift);
 }
 
 }  // namespace
@@ -52,22 +62,22 @@ void CompressBlocks(uint32_t state[4], const unsigned char* data, size_t blockCo
         Step<F>(c, d, a, b, x[14], 0xa679438eu, 17);
         Step<F>(b, c, d, a, x[15], 0x49b40821u, 22);
 
-        Step<G>(a, b, c, d, x[1], 0xf61e2562u, 5);
-        Step<G>(d, a, b, c, x[6], 0xc040b340u, 9);
-        Step<G>(c, d, a, b, x[11], 0x265e5a51u, 14);
-        Step<G>(b, c, d, a, x[0], 0xe9b6c7aau, 20);
-        Step<G>(a, b, c, d, x[5], 0xd62f105du, 5);
-        Step<G>(d, a, b, c, x[10], 0x02441453u, 9);
-        Step<G>(c, d, a, b, x[15], 0xd8a1e681u, 14);
-        Step<G>(b, c, d, a, x[4], 0xe7d3fbc8u, 20);
-        Step<G>(a, b, c, d, x[9], 0x21e1cde6u, 5);
-        Step<G>(d, a, b, c, x[14], 0xc33707d6u, 9);
-        Step<G>(c, d, a, b, x[3], 0xf4d50d87u, 14);
-        Step<G>(b, c, d, a, x[8], 0x455a14edu, 20);
-        Step<G>(a, b, c, d, x[13], 0xa9e3e905u, 5);
-        Step<G>(d, a, b, c, x[2], 0xfcefa3f8u, 9);
-        Step<G>(c, d, a, b, x[7], 0x676f02d9u, 14);
-        Step<G>(b, c, d, a, x[12], 0x8d2a4c8au, 20);
+        StepG(a, b, c, d, x[1], 0xf61e2562u, 5);
+        StepG(d, a, b, c, x[6], 0xc040b340u, 9);
+        StepG(c, d, a, b, x[11], 0x265e5a51u, 14);
+        StepG(b, c, d, a, x[0], 0xe9b6c7aau, 20);
+        StepG(a, b, c, d, x[5], 0xd62f105du, 5);
+        StepG(d, a, b, c, x[10], 0x02441453u, 9);
+        StepG(c, d, a, b, x[15], 0xd8a1e681u, 14);
+        StepG(b, c, d, a, x[4], 0xe7d3fbc8u, 20);
+        StepG(a, b, c, d, x[9], 0x21e1cde6u, 5);
+        StepG(d, a, b, c, x[14], 0xc33707d6u, 9);
+        StepG(c, d, a, b, x[3], 0xf4d50d87u, 14);
+        StepG(b, c, d, a, x[8], 0x455a14edu, 20);
+        StepG(a, b, c, d, x[13], 0xa9e3e905u, 5);
+        StepG(d, a, b, c, x[2], 0xfcefa3f8u, 9);
+        StepG(c, d, a, b, x[7], 0x676f02d9u, 14);
+        StepG(b, c, d, a, x[12], 0x8d2a4c8au, 20);
 
         Step<H>(a, b, c, d, x[5], 0xfffa3942u, 4);
         Step<H>(d, a, b, c, x[8], 0x8771f681u, 11);
