@@ -211,3 +211,28 @@ TEST(BlowfishErrors, BufferLengthNotAPositiveMultipleOfEight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BlowfishHex, RandomTextsNeverBreakIt) {
+    // Texts of random length from digits, letters and junk: well-formed exactly when they are
+    // whole pairs of hexadecimal digits, and the result never exceeds the padded byte count.
+    BlowfishCipher cipher(std::string("velmondra"));
+    const std::string alphabet = "0123456789ABCDEFabcdef xyzG\r\n\x00\xFF";
+    unsigned state = 12345;
+    auto next = [&state] { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7fff; };
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(next() % 41, ' ');
+        const bool hexOnly = next() % 2 == 0;
+        for (char& c : text) c = alphabet[next() % (hexOnly ? 22 : alphabet.size())];
+        const bool expectWellFormed =
+            text.size() % 2 == 0 && text.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
+        bool wellFormed = !expectWellFormed;
+        const std::string plain = cipher.DecryptFromHex(text, &wellFormed);
+        EXPECT_EQ(wellFormed, expectWellFormed) << text;
+        EXPECT_LE(plain.size(), (text.size() / 2 + 7) / 8 * 8);
+        EXPECT_EQ(plain.find('\0'), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -176,3 +176,25 @@ TEST(DesContext, OneContextServesSeveralThreads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DesCbc, RandomCipherTextsDecipherWithinBounds) {
+    // Whatever the bytes, deciphering removes at most 8 padding bytes and nothing is written
+    // past the given length.
+    const des_context ctx = MakeContext();
+    unsigned state = 777;
+    auto next = [&state] { return state = state * 1103515245u + 12345u, (state >> 16) & 0xff; };
+    for (int round = 0; round < 500; ++round) {
+        const int length = 8 * (1 + static_cast<int>(next() % 6));
+        std::vector<unsigned char> cipher(length), out(length + 8, 0x99);
+        for (unsigned char& b : cipher) b = static_cast<unsigned char>(next());
+        const int result = des_cbc_decrypt(&ctx, cipher.data(), length, out.data(), kIv.data());
+        EXPECT_GE(result, length - 8);
+        EXPECT_LE(result, length);
+        for (int i = result; i < length; ++i) EXPECT_EQ(out[i], 0);
+        for (int i = length; i < length + 8; ++i) EXPECT_EQ(out[i], 0x99);
+    }
+}
+
+}  // namespace

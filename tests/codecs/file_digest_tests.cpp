@@ -15,10 +15,12 @@
 
 namespace {
 
-// A file of the repository's tests/codecs/data folder, as a Windows path.
+// A file of the repository's tests/codecs/data folder, as a Windows path (CTest tells where
+// the repository is; run by hand, set TEST_SOURCE_DIR yourself).
 std::wstring FixturePath(const char* name) {
     const char* root = std::getenv("TEST_SOURCE_DIR");
-    std::string path = std::string(root ? root : "..") + "/tests/codecs/data/" + name;
+    EXPECT_NE(root, nullptr) << "TEST_SOURCE_DIR is not set";
+    std::string path = std::string(root ? root : ".") + "/tests/codecs/data/" + name;
     if (!path.empty() && path[0] == '/') path = "Z:" + path;  // the Linux root as Wine's drive
     for (char& c : path) {
         if (c == '/') c = '\\';
