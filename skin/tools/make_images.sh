@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Draws the skin's images with ImageMagick: every picture is vector drawing at four times the
+# size, scaled down for smooth edges. Run from anywhere; writes into the skin folder.
+# Usage: skin/tools/make_images.sh
+set -euo pipefail
+SKIN=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$SKIN"
+mkdir -p common screen script
+
+BLUE='#3B83E1'
+GREY_LINE='#C9CDD4'
+ICON_GREY='#86909C'
+DARK='#1F2329'
+
+# draw OUT W H DRAW...   (coordinates in 4x units)
+draw() {
+  local out=$1 w=$2 h=$3
+  shift 3
+  convert -size $((w * 4))x$((h * 4)) xc:none "$@" -filter Lanczos -resize "${w}x${h}!" \
+    -define png:exclude-chunks=date,time -strip "PNG32:$out"
+}
+
+# Close button, three states side by side (24 px each): normal, hot, pushed.
+close_state() {
+  local out=$1 bg=$2 fg=$3
+  local args=()
+  [ "$bg" != none ] && args+=(-fill "$bg" -draw "roundrectangle 4,4 92,92 12,12")
+  draw "$out" 24 24 "${args[@]}" -stroke "$fg" -strokewidth 6  \
+    -draw "line 34,34 62,62" -draw "line 62,34 34,62"
+}
+close_state /tmp/close0.png none "$ICON_GREY"
+close_state /tmp/close1.png '#EEF0F3' "$DARK"
+close_state /tmp/close2.png '#E1E4E8' "$DARK"
+convert /tmp/close0.png /tmp/close1.png /tmp/close2.png +append -strip "PNG32:common/close.png"
+
+# Minimise button, same layout.
+min_state() {
+  local out=$1 bg=$2 fg=$3
+  local args=()
+  [ "$bg" != none ] && args+=(-fill "$bg" -draw "roundrectangle 4,4 92,92 12,12")
+  draw "$out" 24 24 "${args[@]}" -stroke "$fg" -strokewidth 6  -draw "line 32,48 64,48"
+}
+min_state /tmp/min0.png none "$ICON_GREY"
+min_state /tmp/min1.png '#EEF0F3' "$DARK"
+min_state /tmp/min2.png '#E1E4E8' "$DARK"
+convert /tmp/min0.png /tmp/min1.png /tmp/min2.png +append -strip "PNG32:common/min.png"
+
+# Check boxes, 14 x 14.
+draw unchecked.png 14 14 -fill white -stroke "$GREY_LINE" -strokewidth 4 -draw "roundrectangle 2,2 53,53 10,10"
+draw checked.png 14 14 -fill "$BLUE" -stroke "$BLUE" -strokewidth 4 -draw "roundrectangle 2,2 53,53 10,10" \
+  -fill none -stroke white -strokewidth 6   -draw "polyline 13,28 23,38 42,18"
+draw dischecked.png 14 14 -fill '#F2F3F5' -stroke '#E5E6EB' -strokewidth 4 -draw "roundrectangle 2,2 53,53 10,10" \
+  -fill none -stroke '#C9CDD4' -strokewidth 6   -draw "polyline 13,28 23,38 42,18"
+
+# Drop-down mark (9 x 5) and drop-down boxes (73 x 24): normal and open.
+draw exico.png 9 5 -fill none -stroke "$ICON_GREY" -strokewidth 5   \
+  -draw "polyline 4,3 18,16 32,3"
+combo_box() {
+  local out=$1 border=$2
+  draw "$out" 73 24 -fill white -stroke "$border" -strokewidth 4 -draw "roundrectangle 2,2 289,93 12,12" \
+    -fill none -stroke "$ICON_GREY" -strokewidth 5   \
+    -draw "polyline 250,40 262,52 274,40"
+}
+combo_box combo_normal.png "$GREY_LINE"
+combo_box combo_down.png "$BLUE"
+
+# A plain button of three states (74 x 29 each): normal, hot, pushed.
+button_state() {
+  local out=$1 fill=$2 border=$3
+  draw "$out" 74 29 -fill "$fill" -stroke "$border" -strokewidth 4 -draw "roundrectangle 2,2 293,113 14,14"
+}
+button_state /tmp/cb0.png white "$GREY_LINE"
+button_state /tmp/cb1.png '#F3F7FD' "$BLUE"
+button_state /tmp/cb2.png '#E6EFFB' "$BLUE"
+convert /tmp/cb0.png /tmp/cb1.png /tmp/cb2.png +append -strip "PNG32:commonbutton.png"
+
+# Tab buttons (100 x 45 each): normal, hot, selected (blue underline bar).
+tab_state() {
+  local out=$1 fill=$2 bar=$3
+  local args=(-fill "$fill" -draw "rectangle 0,0 399,179")
+  [ "$bar" != none ] && args+=(-fill "$bar" -draw "rectangle 40,168 359,179")
+  draw "$out" 100 45 "${args[@]}"
+}
+tab_state /tmp/tab0.png '#F7F8FA' none
+tab_state /tmp/tab1.png '#EEF0F3' none
+tab_state /tmp/tab2.png "$BLUE" none
+convert /tmp/tab0.png /tmp/tab1.png /tmp/tab2.png +append -strip "PNG32:groupbtn.png"
+
+# Message icons (36 x 36): information (blue) and warning (orange).
+draw common/icon_info.png 36 36 -fill "$BLUE" -draw "circle 72,72 72,4" \
+  -fill white -draw "circle 72,40 72,32" -fill white -draw "roundrectangle 65,56 79,110 6,6"
+draw common/icon_warn.png 36 36 -fill '#FF8A00' -draw "circle 72,72 72,4" \
+  -fill white -draw "roundrectangle 65,30 79,86 6,6" -fill white -draw "circle 72,106 72,98"
+
+# Video failure picture (71 x 91): a phone outline with a broken link; retry button (121 x 37).
+draw screen/videofail.png 71 91 -fill none -stroke '#6B7380' -strokewidth 8 \
+  -draw "roundrectangle 60,8 224,300 22,22" -draw "line 120,36 164,36" \
+  -stroke '#FF6B5E' -strokewidth 10  -draw "line 100,140 184,224" -draw "line 184,140 100,224"
+draw screen/videoretry.png 121 37 -fill "$BLUE" -draw "roundrectangle 0,0 483,147 20,20"
+rm -f /tmp/close?.png /tmp/min?.png /tmp/cb?.png /tmp/tab?.png
+echo "images written to $SKIN"
