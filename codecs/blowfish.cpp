@@ -51,7 +51,9 @@ BlowfishCipher::BlowfishCipher() {
     std::memcpy(s_, codecs_blowfish::kInitialS, sizeof(s_));
 }
 
-BlowfishCipher::BlowfishCipher(const void* key, size_t length) : BlowfishCipher() { SetKey(key, length); }
+BlowfishCipher::BlowfishCipher(const void* key, size_t length) : BlowfishCipher() {
+    SetKey(key, length);
+}
 
 BlowfishCipher::BlowfishCipher(const std::string& key) : BlowfishCipher(key.data(), key.size()) {}
 

@@ -67,8 +67,7 @@ void CDES::SReplace(const unsigned char in48[48], unsigned char out32[32]) {
     Permute(substituted, kRoundPermutation, 32, out32);
 }
 
-void CDES::CryptBlock(const unsigned char* in, const unsigned char* key, unsigned char* out,
-                      bool decipher) {
+void CDES::CryptBlock(const unsigned char* in, const unsigned char* key, unsigned char* out, bool decipher) {
     unsigned char subKeys[16][48];
     GenSubKey(key, subKeys);
 

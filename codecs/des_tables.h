@@ -5,6 +5,7 @@
 
 namespace codecs_des {
 
+// clang-format off
 // Initial permutation: output bit i is input bit kInitialPermutation[i].
 inline constexpr unsigned char kInitialPermutation[64] = {
     58, 50, 42, 34, 26, 18, 10, 2, 60, 52, 44, 36, 28, 20, 12, 4,
@@ -82,6 +83,8 @@ inline constexpr unsigned char kSBoxes[8][64] = {
      1,  15, 13, 8, 10, 3,  7,  4,  12, 5,  6,  11, 0,  14, 9,  2,
      7,  11, 4,  1, 9,  12, 14, 2,  0,  6,  10, 13, 15, 3,  5,  8,
      2,  1,  14, 7, 4,  10, 8,  13, 15, 12, 9,  0,  3,  5,  6,  11}};
+
+// clang-format on
 
 // S-box `box` (0..7) applied to a 6-bit input whose first bit is the most significant.
 constexpr unsigned SBoxLookup(int box, unsigned sixBits) {

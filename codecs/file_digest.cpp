@@ -6,7 +6,9 @@
 
 namespace {
 
-CString WidenHex(const std::string& hex) { return CString(hex.c_str()); }
+CString WidenHex(const std::string& hex) {
+    return CString(hex.c_str());
+}
 
 }  // namespace
 
@@ -15,8 +17,11 @@ CString MD5String(const CString& text) {
     return WidenHex(MD5(ansi.GetString(), static_cast<size_t>(ansi.GetLength())).toString());
 }
 
-CString GetFileMd5Value(const CString& filePath) { return WidenHex(FileMd5Hex(filePath.GetString())); }
+CString GetFileMd5Value(const CString& filePath) {
+    return WidenHex(FileMd5Hex(filePath.GetString()));
+}
 
 CString GetFileKeyValue(const CString& filePath, const CString& key) {
-    return WidenHex(FileKeyValueHex(filePath.GetString(), key.GetString(), static_cast<size_t>(key.GetLength())));
+    return WidenHex(
+        FileKeyValueHex(filePath.GetString(), key.GetString(), static_cast<size_t>(key.GetLength())));
 }

@@ -5,7 +5,9 @@
 
 #include "md5_compress.h"
 
-MD5::MD5() { reset(); }
+MD5::MD5() {
+    reset();
+}
 
 MD5::MD5(const void* input, size_t length) {
     reset();
@@ -55,7 +57,9 @@ void MD5::update(const void* input, size_t length) {
     std::memcpy(_buffer, bytes + blocks * 64, length % 64);
 }
 
-void MD5::update(const std::string& text) { update(text.data(), text.size()); }
+void MD5::update(const std::string& text) {
+    update(text.data(), text.size());
+}
 
 void MD5::update(std::ifstream& stream) {
     if (!stream || stream.eof()) return;
@@ -76,9 +80,13 @@ const unsigned char* MD5::digest() {
     return _digest;
 }
 
-std::string MD5::toString() { return bytesToHexString(digest(), 16); }
+std::string MD5::toString() {
+    return bytesToHexString(digest(), 16);
+}
 
-void MD5::transform(const unsigned char block[64]) { codecs_md5::CompressBlocks(_state, block, 1); }
+void MD5::transform(const unsigned char block[64]) {
+    codecs_md5::CompressBlocks(_state, block, 1);
+}
 
 void MD5::encode(const uint32_t* input, unsigned char* output, size_t length) {
     for (size_t i = 0, j = 0; j < length; ++i, j += 4) {

@@ -7,7 +7,9 @@
 namespace codecs_md5 {
 namespace {
 
-inline uint32_t RotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+inline uint32_t RotateLeft(uint32_t x, int n) {
+    return (x << n) | (x >> (32 - n));
+}
 
 inline uint32_t LoadLittleEndian(const unsigned char* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
@@ -15,9 +17,15 @@ inline uint32_t LoadLittleEndian(const unsigned char* p) {
 
 // The four auxiliary functions, in forms with fewer operations than the textbook ones but the
 // same values: F selects y or z by x, H is the parity, I is y ^ (x | ~z).
-inline uint32_t F(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }
-inline uint32_t H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
-inline uint32_t I(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
+inline uint32_t F(uint32_t x, uint32_t y, uint32_t z) {
+    return z ^ (x & (y ^ z));
+}
+inline uint32_t H(uint32_t x, uint32_t y, uint32_t z) {
+    return x ^ y ^ z;
+}
+inline uint32_t I(uint32_t x, uint32_t y, uint32_t z) {
+    return y ^ (x | ~z);
+}
 
 // One step: a = b + ((a + Fn(b, c, d) + word + constant) <<< shift). Each step waits for the
 // previous one's b, so the word and constant are added to a first, off that chain.
@@ -124,7 +132,8 @@ void CompressBlocks(uint32_t state[4], const unsigned char* data, size_t blockCo
     state[3] = d;
 }
 
-void FinishDigest(uint32_t state[4], const unsigned char* pending, size_t pendingLength, uint64_t totalBytes) {
+void FinishDigest(uint32_t state[4], const unsigned char* pending, size_t pendingLength,
+                  uint64_t totalBytes) {
     // A one bit, zeros up to 56 bytes into a block, then the length: one block or two.
     unsigned char tail[128] = {};
     std::memcpy(tail, pending, pendingLength);

@@ -16,7 +16,9 @@ int LowerHexDigit(char c) {
 
 }  // namespace
 
-CMD5Ex::CMD5Ex() { std::memset(m_bytes, 0, sizeof(m_bytes)); }
+CMD5Ex::CMD5Ex() {
+    std::memset(m_bytes, 0, sizeof(m_bytes));
+}
 
 CMD5Ex::CMD5Ex(const uint32_t words[4]) {
     for (int w = 0; w < 4; ++w) {
@@ -69,7 +71,9 @@ CMD5Ex CMD5Ex::operator+(const CMD5Ex& other) const {
     return sum;
 }
 
-bool CMD5Ex::operator==(const CMD5Ex& other) const { return std::memcmp(m_bytes, other.m_bytes, 16) == 0; }
+bool CMD5Ex::operator==(const CMD5Ex& other) const {
+    return std::memcmp(m_bytes, other.m_bytes, 16) == 0;
+}
 
 void CMD5Ex::CMD5Ex_starts(Context* ctx) {
     ctx->total[0] = ctx->total[1] = 0;

@@ -4,8 +4,8 @@
 // of 16384 bytes (the piece size the comparison figures use). Output, one line per algorithm:
 //   <name> <MB/s>        with MB = 1 000 000 bytes
 // Triple DES runs in CBC mode, chained here around des3_encrypt (the library offers triple DES
-// block by block only); Blowfish enciphers the buffer in place; DES-CBC uses des_cbc_encrypt, whose per-call padding block adds one
-// block per piece (0.05 %), not counted as data.
+// block by block only); Blowfish enciphers the buffer in place; DES-CBC uses des_cbc_encrypt, whose per-call
+// padding block adds one block per piece (0.05 %), not counted as data.
 #include <windows.h>
 
 #include <cstdio>
@@ -58,7 +58,8 @@ int main() {
 
     const double md5 = Measure([&] {
         MD5 digest;
-        for (size_t offset = 0; offset < kTotal; offset += kPiece) digest.update(data.data() + offset, kPiece);
+        for (size_t offset = 0; offset < kTotal; offset += kPiece)
+            digest.update(data.data() + offset, kPiece);
         sink += digest.digest()[0];
     });
     std::printf("md5 %.1f\n", md5);
@@ -96,7 +97,8 @@ int main() {
 
     BlowfishCipher blowfish(std::string("velmondra"));
     const double bfEcb = Measure([&] {
-        for (size_t offset = 0; offset < kTotal; offset += kPiece) blowfish.Encrypt(data.data() + offset, kPiece);
+        for (size_t offset = 0; offset < kTotal; offset += kPiece)
+            blowfish.Encrypt(data.data() + offset, kPiece);
         sink += data[0];
     });
     std::printf("bf-ecb %.1f\n", bfEcb);

@@ -51,6 +51,7 @@ def main():
         "",
         "namespace codecs_blowfish {",
         "",
+        "// clang-format off",
         "inline constexpr uint32_t kInitialP[18] = {",
     ]
     out += emit("P", words[:18])
@@ -60,7 +61,7 @@ def main():
         out.append("    {")
         out += ["    " + line for line in emit("S", words[start:start + 256])]
         out.append("    },")
-    out += ["};", "", "}  // namespace codecs_blowfish", ""]
+    out += ["};", "// clang-format on", "", "}  // namespace codecs_blowfish", ""]
     print("\n".join(out), end="")
 
 

@@ -167,7 +167,8 @@ TEST(DesContext, OneContextServesSeveralThreads) {
                 unsigned char out[8], back[8];
                 des_encrypt(&ctx, plain.data(), out);
                 des_decrypt(&ctx, out, back);
-                if (ToHex(out, 8) != "3FA40E8A984D4815" || std::memcmp(back, plain.data(), 8) != 0) ++wrong[t];
+                if (ToHex(out, 8) != "3FA40E8A984D4815" || std::memcmp(back, plain.data(), 8) != 0)
+                    ++wrong[t];
             }
         });
     }

@@ -132,14 +132,10 @@ TEST(CDesEnter, BadArgumentsReturnZeroAndLeaveTheOutputAlone) {
         const unsigned char* key;
         int decipher;
     } cases[] = {
-        {"decipher 12 bytes", in, out, 12, kKey.data(), 1},
-        {"decipher 7 bytes", in, out, 7, kKey.data(), 1},
-        {"decipher 0 bytes", in, out, 0, kKey.data(), 1},
-        {"encipher 0 bytes", in, out, 0, kKey.data(), 0},
-        {"encipher -8 bytes", in, out, -8, kKey.data(), 0},
-        {"null input", nullptr, out, 8, kKey.data(), 0},
-        {"null output", in, nullptr, 8, kKey.data(), 0},
-        {"null key", in, out, 8, nullptr, 1},
+        {"decipher 12 bytes", in, out, 12, kKey.data(), 1}, {"decipher 7 bytes", in, out, 7, kKey.data(), 1},
+        {"decipher 0 bytes", in, out, 0, kKey.data(), 1},   {"encipher 0 bytes", in, out, 0, kKey.data(), 0},
+        {"encipher -8 bytes", in, out, -8, kKey.data(), 0}, {"null input", nullptr, out, 8, kKey.data(), 0},
+        {"null output", in, nullptr, 8, kKey.data(), 0},    {"null key", in, out, 8, nullptr, 1},
     };
     for (const Case& c : cases) {
         std::memset(out, 0xAB, sizeof(out));

@@ -29,7 +29,8 @@ std::wstring FixturePath(const char* name) {
 }
 
 void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0;
     if (!bytes.empty()) WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -37,7 +38,9 @@ void WriteBytes(const std::wstring& path, const std::string& bytes) {
     ASSERT_EQ(written, bytes.size());
 }
 
-std::wstring Text(const CString& s) { return std::wstring(s.GetString()); }
+std::wstring Text(const CString& s) {
+    return std::wstring(s.GetString());
+}
 
 const std::wstring kZeros(32, L'0');
 
@@ -69,7 +72,8 @@ TEST(GetFileKeyValue, LargeFileReadInChunks) {
     EXPECT_EQ(Text(GetFileKeyValue(L"large_pattern.bin", L"tavlo")), L"356fd519377275a1a29fc5b4ae9b8368");
     EXPECT_EQ(Text(GetFileMd5Value(L"large_pattern.bin")), L"bab06f20a23b0a1f333d6159c9581af7");
     // The whole-buffer form agrees.
-    EXPECT_EQ(FileKeyFingerprintHex(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), L"tavlo", 5),
+    EXPECT_EQ(FileKeyFingerprintHex(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                    L"tavlo", 5),
               "356fd519377275a1a29fc5b4ae9b8368");
     DeleteFileW(L"large_pattern.bin");
 }
@@ -99,8 +103,10 @@ TEST(GetFileKeyValue, SingleByteByHand) {
 }
 
 TEST(GetFileMd5Value, FixturesEmptyAndMissing) {
-    EXPECT_EQ(Text(GetFileMd5Value(FixturePath("key_text.txt").c_str())), L"c9c399c38ee407095add2ad7212a729a");
-    EXPECT_EQ(Text(GetFileMd5Value(FixturePath("key_binary.bin").c_str())), L"3348cab1cffc33915391794030fa02c1");
+    EXPECT_EQ(Text(GetFileMd5Value(FixturePath("key_text.txt").c_str())),
+              L"c9c399c38ee407095add2ad7212a729a");
+    EXPECT_EQ(Text(GetFileMd5Value(FixturePath("key_binary.bin").c_str())),
+              L"3348cab1cffc33915391794030fa02c1");
     WriteBytes(L"empty.bin", "");
     EXPECT_EQ(Text(GetFileMd5Value(L"empty.bin")), L"d41d8cd98f00b204e9800998ecf8427e");
     DeleteFileW(L"empty.bin");

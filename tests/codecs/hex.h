@@ -7,7 +7,8 @@
 
 inline std::vector<unsigned char> FromHex(const std::string& hex) {
     std::vector<unsigned char> bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<unsigned char>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<unsigned char>(std::stoul(hex.substr(i, 2), nullptr, 16)));
     return bytes;
 }
 
@@ -21,7 +22,9 @@ inline std::string ToHex(const unsigned char* bytes, size_t length) {
     return hex;
 }
 
-inline std::string ToHex(const std::vector<unsigned char>& bytes) { return ToHex(bytes.data(), bytes.size()); }
+inline std::string ToHex(const std::vector<unsigned char>& bytes) {
+    return ToHex(bytes.data(), bytes.size());
+}
 
 inline std::vector<unsigned char> Bytes(const std::string& text) {
     return std::vector<unsigned char>(text.begin(), text.end());

@@ -35,7 +35,8 @@ TEST(Md5Suite, EveryFormGivesTheStandardDigest) {
         EXPECT_EQ(MD5(v.text).toString(), v.digest);
         EXPECT_EQ(MD5(v.text.data(), v.text.size()).toString(), v.digest);
         CMD5Ex ex;
-        ex.GenerateCMD5Ex(reinterpret_cast<const unsigned char*>(v.text.data()), static_cast<int>(v.text.size()));
+        ex.GenerateCMD5Ex(reinterpret_cast<const unsigned char*>(v.text.data()),
+                          static_cast<int>(v.text.size()));
         EXPECT_EQ(ex.ToString(), v.digest);
         EXPECT_EQ(std::string(CStringA(MD5String(CString(v.text.c_str())))), v.digest);
     }
@@ -58,7 +59,8 @@ TEST(Md5Incremental, PiecesOfAnySizeEqualOneShot) {
 
     // CMD5Ex over the same bytes.
     CMD5Ex ex;
-    ex.GenerateCMD5Ex(reinterpret_cast<const unsigned char*>(million.data()), static_cast<int>(million.size()));
+    ex.GenerateCMD5Ex(reinterpret_cast<const unsigned char*>(million.data()),
+                      static_cast<int>(million.size()));
     EXPECT_EQ(ex.ToString(), expected);
 }
 

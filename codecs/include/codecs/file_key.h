@@ -34,7 +34,7 @@ private:
 
     const wchar_t* key_;  // borrowed: the caller keeps the key alive while this object is used
     size_t keyLength_;
-    unsigned lengthTerm_;      // N % 255
+    unsigned lengthTerm_;        // N % 255
     uint64_t forwardIndex_ = 0;  // i of the next forward byte
     uint64_t backwardIndex_;     // j of the next backward byte
     unsigned char r_[16] = {};
