@@ -30,9 +30,16 @@ int WChar2Json(const CString& text, Json::Value& value) {
 }
 
 std::string Json2Char(const Json::Value& value) {
+    // The compact text of the fast writer, with one difference: texts are copied byte for byte.
+    // This JSON library's fast writer reads every text as UTF-8 and escapes what it finds, which
+    // turns the ANSI-code-page (GBK) texts of this library's callers into \u escapes of wrong
+    // characters; earlier versions of the library copied them unchanged, as callers expect.
     try {
-        Json::FastWriter writer;
-        return writer.write(value);
+        Json::StreamWriterBuilder builder;
+        builder["indentation"] = "";
+        builder["commentStyle"] = "None";
+        builder["emitUTF8"] = true;
+        return Json::writeString(builder, value) + "\n";  // the fast writer's closing line break
     } catch (...) {
         return std::string();
     }

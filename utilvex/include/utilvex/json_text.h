@@ -16,7 +16,9 @@
 UTILVEX_API int Char2Json(const char* text, Json::Value& value);
 // The same for a wide text, converted to the ANSI code page first.
 UTILVEX_API int WChar2Json(const CString& text, Json::Value& value);
-// The value as compact JSON text (Json::FastWriter), ending with a line break.
+// The value as compact JSON text, as Json::FastWriter forms it (ending with a line break), except
+// that texts are copied byte for byte: ANSI-code-page texts stay as they are instead of being
+// escaped as if they were UTF-8.
 UTILVEX_API std::string Json2Char(const Json::Value& value);
 // The same, read from the ANSI code page into wide text.
 UTILVEX_API CString Json2WChar(const Json::Value& value);
