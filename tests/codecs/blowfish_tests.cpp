@@ -1,6 +1,7 @@
 // Blowfish: the published test set, the hexadecimal text forms and the error results.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>

@@ -1,6 +1,9 @@
 // MD5: the standard's test suite, incremental use, streams, CMD5Ex and the text digest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
