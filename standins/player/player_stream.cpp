@@ -1,0 +1,236 @@
+#include "player_stream.h"
+
+#include <chrono>
+
+#include "jpeg_decoder.h"
+#include "player_api.h"
+#include "player_events.h"
+#include "protocol/video_wire.h"
+
+namespace player {
+
+namespace {
+constexpr int kConnectTimeoutMs = 5000;
+constexpr int kStallMs = 10000;
+constexpr int kRepaintMs = 250;  // the window may have been covered: draw the last picture again
+}  // namespace
+
+PlayerStream::~PlayerStream() { Close(); }
+
+bool PlayerStream::Open(const std::string& host, HWND window, const std::string& firstMessage, int* socketOut) {
+    std::string name;
+    uint16_t port = 0;
+    if (!standin::ParseHostPort(host, &name, &port)) {
+        Log("open: bad address " + host);
+        return false;
+    }
+    int error = 0;
+    socket_ = standin::ConnectTcp(name, port, kConnectTimeoutMs, &error);
+    if (!socket_.valid()) {
+        Log("open: cannot connect to " + host + ", error " + std::to_string(error));
+        return false;
+    }
+    uint8_t length[4];
+    standin::PutBigEndian32(length, static_cast<uint32_t>(firstMessage.size()));
+    if (!standin::SendAll(socket_.get(), length, 4) ||
+        !standin::SendAll(socket_.get(), firstMessage.data(), firstMessage.size())) {
+        Log("open: cannot send the first message");
+        socket_.reset();
+        return false;
+    }
+    DWORD timeout = kStallMs;
+    setsockopt(socket_.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof(timeout));
+    window_ = window;
+    *socketOut = static_cast<int>(socket_.get());
+    receiver_ = std::thread([this] { ReceiveLoop(); });
+    drawer_ = std::thread([this] { DrawLoop(); });
+    Log("open: connected to " + host);
+    return true;
+}
+
+void PlayerStream::Wake() { wake_.notify_all(); }
+
+void PlayerStream::Play() {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        playing_ = true;
+        redraw_ = true;
+    }
+    Wake();
+}
+
+void PlayerStream::SetRect(int x, int y, int width, int height, bool rotated) {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        area_.set = true;
+        area_.x = x;
+        area_.y = y;
+        area_.width = width;
+        area_.height = height;
+        area_.areaTurned = rotated;
+        redraw_ = true;
+    }
+    Wake();
+}
+
+void PlayerStream::SetRotation(int rotation) {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        rotation_ = rotation;
+        area_.turned = rotation != 0;
+        redraw_ = true;
+    }
+    Wake();
+}
+
+bool PlayerStream::GetParam(int id, void* value) {
+    if (!value) return false;
+    std::lock_guard<std::mutex> hold(lock_);
+    int* out = static_cast<int*>(value);
+    switch (id) {
+    case PLAYER_PARAM_VIDEO_WIDTH:
+    case PLAYER_PARAM_VIDEO_HEIGHT:
+        if (videoWidth_ <= 0) return false;
+        *out = id == PLAYER_PARAM_VIDEO_WIDTH ? videoWidth_ : videoHeight_;
+        return true;
+    case PLAYER_PARAM_DRAW_RECT:
+        if (!haveDrawn_) return false;
+        out[0] = drawn_.x;
+        out[1] = drawn_.y;
+        out[2] = drawn_.width;
+        out[3] = drawn_.height;
+        return true;
+    case PLAYER_PARAM_FRAMES_DRAWN: *out = framesDrawn_; return true;
+    case PLAYER_PARAM_FRAMES_RECV: *out = framesReceived_; return true;
+    default: return false;
+    }
+}
+
+void PlayerStream::Close() {
+    if (closing_.exchange(true)) return;
+    if (socket_.valid()) shutdown(socket_.get(), SD_BOTH);
+    Wake();
+    if (receiver_.joinable()) receiver_.join();
+    if (drawer_.joinable()) drawer_.join();
+    socket_.reset();
+}
+
+bool PlayerStream::ReceiveExact(void* data, size_t size, bool* stalled) {
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        int n = recv(socket_.get(), p, size > (1 << 20) ? (1 << 20) : static_cast<int>(size), 0);
+        if (n > 0) {
+            p += n;
+            size -= static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && WSAGetLastError() == WSAETIMEDOUT && !closing_) {
+            // The connection lives but nothing comes: say so once, keep waiting.
+            if (!*stalled) {
+                *stalled = true;
+                ReportError(1, PLAYER_KIND_STALLED);
+            }
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+void PlayerStream::ReceiveLoop() {
+    bool stalled = false;
+    for (;;) {
+        uint8_t raw[standin::kVideoHeaderSize];
+        standin::VideoRecordHeader header;
+        if (!ReceiveExact(raw, sizeof(raw), &stalled)) {
+            if (closing_) return;
+            const int error = WSAGetLastError();
+            PostMessageW(window_, PLAYER_MSG_RECV_ERROR, static_cast<WPARAM>(socket_.get()), error);
+            ReportError(error == 0 ? PLAYER_ERR_PEER_CLOSED : PLAYER_ERR_RECV_FAILED, PLAYER_KIND_STREAM);
+            Log("stream ended without notice, error " + std::to_string(error));
+            return;
+        }
+        if (!standin::DecodeVideoHeader(raw, &header)) {
+            if (closing_) return;
+            PostMessageW(window_, PLAYER_MSG_RECV_ERROR, static_cast<WPARAM>(socket_.get()), 0);
+            ReportError(PLAYER_ERR_BAD_RECORD, PLAYER_KIND_STREAM);
+            Log("stream broken: bad record header");
+            return;
+        }
+        std::string payload(header.payloadSize, '\0');
+        if (header.payloadSize > 0 && !ReceiveExact(&payload[0], payload.size(), &stalled)) {
+            if (closing_) return;
+            const int error = WSAGetLastError();
+            PostMessageW(window_, PLAYER_MSG_RECV_ERROR, static_cast<WPARAM>(socket_.get()), error);
+            ReportError(error == 0 ? PLAYER_ERR_PEER_CLOSED : PLAYER_ERR_RECV_FAILED, PLAYER_KIND_STREAM);
+            return;
+        }
+        if (header.kind == standin::kVideoKindEnd) {
+            Log("stream ended by the phone");
+            PostMessageW(window_, PLAYER_MSG_PLAY_STATE, PLAYER_STATE_END, 1);
+            return;
+        }
+        if (header.kind == standin::kVideoKindFault) {
+            int32_t code = 0, kind = 0;
+            standin::ParseFaultPayload(payload, &code, &kind);
+            ReportError(code, kind);
+            continue;
+        }
+        stalled = false;
+        ++framesReceived_;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            pending_ = std::make_shared<const std::string>(std::move(payload));
+        }
+        Wake();
+    }
+}
+
+void PlayerStream::DrawLoop() {
+    JpegDecoder decoder;
+    if (!decoder.ready()) ReportError(1, PLAYER_KIND_DECODER);
+    PictureBlitter blitter;
+    Picture picture;
+    bool haveDecoded = false;
+    bool announced = false;
+    while (!closing_) {
+        std::shared_ptr<const std::string> jpeg;
+        bool draw = false;
+        DrawArea area;
+        {
+            std::unique_lock<std::mutex> hold(lock_);
+            wake_.wait_for(hold, std::chrono::milliseconds(kRepaintMs),
+                           [this] { return closing_ || pending_ || redraw_; });
+            if (closing_) break;
+            jpeg.swap(pending_);
+            draw = playing_ && (jpeg || haveDecoded);
+            redraw_ = false;
+            area = area_;
+        }
+        if (jpeg && decoder.ready()) {
+            if (decoder.Decode(*jpeg, &picture)) {
+                haveDecoded = true;
+                std::lock_guard<std::mutex> hold(lock_);
+                videoWidth_ = picture.width;
+                videoHeight_ = picture.height;
+            } else {
+                ReportError(1, PLAYER_KIND_FRAME_SKIPPED);
+            }
+        }
+        if (!draw || !haveDecoded) continue;
+        ScreenRect drawn;
+        if (!blitter.Draw(window_, picture, area, &drawn)) continue;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            drawn_ = drawn;
+            haveDrawn_ = true;
+        }
+        if (jpeg) ++framesDrawn_;
+        if (!announced) {
+            announced = true;
+            PostMessageW(window_, PLAYER_MSG_FIRST_FRAME, static_cast<WPARAM>(picture.width), picture.height);
+        }
+    }
+}
+
+}  // namespace player
