@@ -19,8 +19,10 @@ int64_t NonNegative(int64_t seconds) { return seconds > 0 ? seconds : 0; }
 }  // namespace
 
 CRecodeStore& CRecodeStore::GetInstance() {
-  static CRecodeStore store(GetDocumentsDir(), MakeSystemRecodeClock());
-  return store;
+  // Deliberately never deleted (see the header): a static object would be destroyed at exit
+  // while the media library's callback thread may still be recording into it.
+  static CRecodeStore* const store = new CRecodeStore(GetDocumentsDir(), MakeSystemRecodeClock());
+  return *store;
 }
 
 CRecodeStore::CRecodeStore(std::string documentsDir, std::unique_ptr<IRecodeClock> clock,
@@ -40,6 +42,7 @@ void CRecodeStore::Start() {
     ReserveRecordingFile(recodeDir);
     accumulated_ = 0;
     unwrittenMs_ = 0;
+    commandCount_ = 0;
   }
   lastTick_ = clock_->TickCount();
   segmentStart_ = lastWrite_ = clock_->WallSeconds();
@@ -67,7 +70,7 @@ void CRecodeStore::ReserveRecordingFile(const std::string& recodeDir) {
   filePath_ = recodeDir + fileName_;
 }
 
-void CRecodeStore::WriteSleepLine(std::string_view command) {
+bool CRecodeStore::WriteSleepLine(std::string_view command) {
   const uint32_t now = clock_->TickCount();
   const uint64_t ms = unwrittenMs_ + static_cast<uint32_t>(now - lastTick_);
   lastTick_ = now;
@@ -75,14 +78,21 @@ void CRecodeStore::WriteSleepLine(std::string_view command) {
   bytes.append(command.data(), command.size());
   // One write for the sleep line and its command: they land together or not at all. The time
   // of a line that could not be written goes into the next one, so the plan keeps its timing.
-  unwrittenMs_ = AppendToFile(filePath_, bytes, fileBusyWaitMs_) ? 0 : ms;
+  const bool written = AppendToFile(filePath_, bytes, fileBusyWaitMs_);
+  unwrittenMs_ = written ? 0 : ms;
   lastWrite_ = clock_->WallSeconds();
+  return written;
 }
 
 void CRecodeStore::AddCommand(std::string_view text) {
   std::lock_guard<std::mutex> hold(lock_);
   if (state_.load() != RecodeState::Recording) return;
-  WriteSleepLine(text);
+  if (WriteSleepLine(text) && !text.empty()) ++commandCount_;
+}
+
+void CRecodeStore::AddCommand(const char* text) {
+  if (text == nullptr) return;
+  AddCommand(std::string_view(text));
 }
 
 void CRecodeStore::Pause() {
@@ -150,9 +160,15 @@ RecodeFinishResult CRecodeStore::Finish(const std::string& name, bool discard) {
   lastTick_ = 0;
   accumulated_ = 0;
   unwrittenMs_ = 0;
+  commandCount_ = 0;
   segmentStart_ = lastWrite_ = 0;
   state_ = RecodeState::Idle;
   return result;
+}
+
+uint64_t CRecodeStore::GetCommandCount() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return commandCount_;
 }
 
 std::string CRecodeStore::GetFilePath() const {

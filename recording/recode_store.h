@@ -34,7 +34,7 @@ public:
   static constexpr unsigned kDefaultFileBusyWaitMs = 1000;
 
   // The process's store: the user's Documents folder and the system clocks. Created on the
-  // first call, lives until the process ends.
+  // first call and never destroyed: library threads may still call it while the process ends.
   static CRecodeStore& GetInstance();
 
   // A store over `documentsDir` (without trailing backslash; empty when unknown) reading time
@@ -52,12 +52,18 @@ public:
   void Stop();
   // Recording: appends a sleep line, then the text byte for byte. Ignored in other states.
   void AddCommand(std::string_view text);
+  // The media library's zero-terminated text; a null pointer carries no operation and is ignored.
+  void AddCommand(const char* text);
   // Seconds recorded so far (finished segments plus the running one).
   int64_t GetElapsed();
   // True when the plan list already holds a plan of exactly this name; "" is never used.
   bool IsNameUsed(const std::string& name);
   // Ends the recording; unless `discard`, enters it in the plan list under `name`.
   RecodeFinishResult Finish(const std::string& name, bool discard);
+
+  // Operations (non-empty commands) written into the current recording so far; 0 when Idle.
+  // A recording of sleep lines only holds no operation.
+  uint64_t GetCommandCount() const;
 
   RecodeState GetState() const { return state_.load(); }
   // Full path of the current recording file; empty when Idle.
@@ -69,7 +75,8 @@ private:
   // recording (of this or another running program) can append to it.
   void ReserveRecordingFile(const std::string& recodeDir);
   // Appends "sleep<ms>\n" and then `command` in a single write; both need the lock held.
-  void WriteSleepLine(std::string_view command);
+  // True when the bytes were written.
+  bool WriteSleepLine(std::string_view command);
   int64_t RunningSegmentSeconds(int64_t until) const;
 
   const std::string documentsDir_;
@@ -85,5 +92,6 @@ private:
   int64_t lastWrite_ = 0;    // wall-clock seconds of the last line (or of start/resume); 0 when paused
   int64_t accumulated_ = 0;  // seconds of the finished segments
   uint64_t unwrittenMs_ = 0; // sleep time of lines that could not be written, carried forward
+  uint64_t commandCount_ = 0; // non-empty commands written into the current recording
   std::atomic<RecodeState> state_{RecodeState::Idle};  // written under lock_, read anywhere
 };

@@ -26,6 +26,7 @@ TEST_F(StoreTest, EmptyRecordingIsOneSleepLineAndListedWithItsLength) {
   store->Stop();
   EXPECT_EQ(store->GetState(), RecodeState::Stopped);
   EXPECT_EQ(ReadBytes(RecodeDir() + kFirstFile), "sleep3250\n");
+  EXPECT_EQ(store->GetCommandCount(), 0u);  // sleep lines only: no operation recorded
 
   EXPECT_EQ(store->Finish("默认方案", false), RecodeFinishResult::Saved);
   EXPECT_EQ(ListText(), "{\"list\":[" + Entry(kFirstFile, kDefaultNameGbk, "3") + "]}");
@@ -55,7 +56,9 @@ TEST_F(StoreTest, PauseAndResumeAddUpAndTheFirstSleepCountsFromTheResume) {
   EXPECT_EQ(store->GetElapsed(), 15);  // the naming dialog may stay open: the total stays
   EXPECT_EQ(ReadBytes(RecodeDir() + kFirstFile),
             "sleep10000\nsleep2000\n{\"szFun\":\"FunOnKeyBack\"}\nsleep3000\n");
+  EXPECT_EQ(store->GetCommandCount(), 1u);
   EXPECT_EQ(store->Finish("p", false), RecodeFinishResult::Saved);
+  EXPECT_EQ(store->GetCommandCount(), 0u);
   EXPECT_EQ(ListText(), "{\"list\":[" + Entry(kFirstFile, "p", "15") + "]}");
 }
 
@@ -129,6 +132,10 @@ TEST_F(StoreTest, CommandsAreAppendedByteForByte) {
     store->AddCommand(command);
     expected += "sleep" + std::to_string(step) + "\n" + command;
   }
+  store->AddCommand(static_cast<const char*>(nullptr));  // no operation: nothing written
+  const char* const libraryText = "{\"szFun\":\"FunOnKeyHome\"}\n";
+  store->AddCommand(libraryText);
+  expected += std::string("sleep0\n") + libraryText;
   store->Stop();
   expected += "sleep0\n";
   EXPECT_EQ(ReadBytes(RecodeDir() + kFirstFile), expected);
@@ -259,6 +266,7 @@ TEST_F(StoreTest, ALineThatCannotBeWrittenPassesItsTimeOn) {
   store->AddCommand("kept");
   store->Stop();
   EXPECT_EQ(ReadBytes(RecodeDir() + kFirstFile), "sleep1500\nkeptsleep0\n");
+  EXPECT_EQ(store->GetCommandCount(), 1u);  // only the operation that reached the file
 }
 
 TEST_F(StoreTest, AnUncreatableFolderLosesTheLinesButNotTheState) {
