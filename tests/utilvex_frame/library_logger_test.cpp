@@ -69,9 +69,14 @@ TEST_F(LibraryLogger, ASourcePathWithoutBackslashIsTheWholeName) {
     EXPECT_NE(std::string::npos, bytes.find(")  /4 v1.1.0020\r\ny\r\n")) << bytes;
 }
 
-TEST(LogMachine, AnUnlistedOrMissingIdentifierIsNoLogMachine) {
-    // The build lists no machines by default; the test prefix has no HKLM\SOFTWARE\vorn value.
-    EXPECT_EQ(0, IsLogMachine());
+TEST(LogMachine, OnlyAnExactlyListedIdentifierCounts) {
+    // This test's list holds one identifier; the test prefix has no HKLM\SOFTWARE\vorn value.
+    const CString listed = L"0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF";
+    EXPECT_EQ(1, IsListedLogMachine(listed));
+    CString lower = listed;
+    EXPECT_EQ(0, IsListedLogMachine(lower.MakeLower()));  // case-sensitive
+    EXPECT_EQ(0, IsListedLogMachine(listed.Left(63)));
+    EXPECT_EQ(0, IsListedLogMachine(listed + L"0"));
     EXPECT_EQ(0, IsListedLogMachine(L""));
-    EXPECT_EQ(0, IsListedLogMachine(CString(L'A', 64)));
+    EXPECT_EQ(0, IsLogMachine());
 }
