@@ -8,6 +8,7 @@
 
 TESTBED_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 TESTBED_XVFB_PID=""
+TESTBED_HTTP_PID=""
 
 tb_say() { printf '[testbed] %s\n' "$*" >&2; }
 
@@ -66,9 +67,34 @@ testbed_init_prefix() {
   date -u +%FT%TZ >"$WINEPREFIX/.testbed-ready"
 }
 
+# The local HTTP server of the HTTP client's tests (tests/http/test_server.py) on 127.0.0.1 and a
+# free port; exports TESTBED_HTTP_PORT, which Wine passes on to the test programs.
+testbed_start_http_server() {
+  local dir=$1 script=$TESTBED_HERE/../tests/http/test_server.py
+  [ -f "$script" ] || return 0
+  local portfile=$dir/http-server.port
+  rm -f "$portfile"
+  mkdir -p "$dir"
+  python3 "$script" --port-file "$portfile" >/dev/null 2>&1 &
+  TESTBED_HTTP_PID=$!
+  local i
+  for i in $(seq 1 100); do
+    [ -s "$portfile" ] && break
+    sleep 0.1
+  done
+  if [ ! -s "$portfile" ]; then
+    # Not fatal for the other areas: the HTTP tests report the missing port themselves.
+    tb_say "the HTTP test server did not start"
+    return 0
+  fi
+  export TESTBED_HTTP_PORT=$(tr -d '[:space:]' <"$portfile")
+  tb_say "HTTP test server on 127.0.0.1:$TESTBED_HTTP_PORT (pid $TESTBED_HTTP_PID)"
+}
+
 testbed_start() {
   testbed_env "$1"
   testbed_start_display || return 1
+  testbed_start_http_server "$1"
   testbed_init_prefix || return 1
   wineserver -p
   # The first process brings up the prefix's desktop process with this display.
@@ -77,6 +103,11 @@ testbed_start() {
 }
 
 testbed_stop() {
+  if [ -n "$TESTBED_HTTP_PID" ]; then
+    kill "$TESTBED_HTTP_PID" 2>/dev/null || true
+    wait "$TESTBED_HTTP_PID" 2>/dev/null || true
+    TESTBED_HTTP_PID=""
+  fi
   if [ -n "${WINEPREFIX:-}" ]; then wineserver -k >/dev/null 2>&1 || true; fi
   if [ -n "$TESTBED_XVFB_PID" ]; then
     kill "$TESTBED_XVFB_PID" 2>/dev/null || true

@@ -1,0 +1,206 @@
+// The transfers of CHttp: GET into a text, POST of a body, GET appended to a file.
+#include "scripts/http.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <memory>
+
+#include "scripts/http_download_invoke.h"
+#include "scripts/http_proxy.h"
+
+namespace {
+
+struct CurlEasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
+
+struct CurlListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using CurlList = std::unique_ptr<curl_slist, CurlListDeleter>;
+
+// A chain of redirects longer than this is a loop or a misconfigured server; without a bound a
+// transfer with no time limit would follow it for ever.
+constexpr long kMaxRedirects = 30;
+
+// libcurl hands the body over in pieces of this size at most. Larger pieces than its default
+// (16 KiB) mean fewer system calls per megabyte, which matters for big downloads.
+constexpr long kReceiveBufferBytes = 256 * 1024;
+
+bool IsAcceptedStatus(long status) { return status == 200 || status == 206; }
+
+// Hands the body to the receiver only when the answer's status is one the transfer accepts:
+// the error page of a refused download must not end up in the file (where a later resume would
+// take it for part of the content), nor in an answer text. Redirect bodies never get here.
+struct CDelivery {
+    CURL* handle = nullptr;         // borrowed: the transfer's handle
+    IHttpInvoke* receiver = nullptr;  // borrowed
+    bool acceptAnyStatus = false;   // a POST's answer is kept whatever its status
+    int accepted = -1;              // -1 not known yet, else whether the status is accepted
+};
+
+size_t DeliverToReceiver(char* data, size_t size, size_t count, void* deliveryPointer) {
+    CDelivery& delivery = *static_cast<CDelivery*>(deliveryPointer);
+    if (delivery.accepted < 0) {
+        long status = 0;
+        curl_easy_getinfo(delivery.handle, CURLINFO_RESPONSE_CODE, &status);
+        delivery.accepted = delivery.acceptAnyStatus || IsAcceptedStatus(status) ? 1 : 0;
+    }
+    if (!delivery.accepted) return size * count;
+    return delivery.receiver->OnData(data, size, count);
+}
+
+size_t DiscardBody(char* /*data*/, size_t size, size_t count, void* /*unused*/) {
+    return size * count;
+}
+
+// The settings every transfer shares: URL, redirects, the extra header line, the receiver and the
+// time limits. `headers` receives the header list and `delivery` is the receiver's gate; both
+// must outlive the transfer.
+void SetUpTransfer(CURL* handle, const std::string& url, const std::string& header, CDelivery* delivery,
+                   unsigned timeoutMs, CurlList& headers) {
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    // The client speaks HTTP only: an address from an answer must not reach local files or other
+    // protocols, neither directly nor through a redirect.
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+
+    if (!header.empty()) {
+        headers.reset(curl_slist_append(nullptr, header.c_str()));
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    }
+    if (delivery && delivery->receiver) {
+        delivery->handle = handle;
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DeliverToReceiver);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, delivery);
+    } else {
+        // libcurl's default would write to stdout, which a GUI program does not have.
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DiscardBody);
+    }
+    if (timeoutMs != 0) {
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
+        // A transfer that stalls (less than one byte a second) is cut after timeout/1000 seconds.
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeoutMs / 1000));
+        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    }
+}
+
+long ResponseStatus(CURL* handle) {
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+}  // namespace
+
+size_t CHttp::HttpInvokeInternal::OnData(const char* data, size_t size, size_t count) {
+    const size_t total = size * count;
+    const void* zero = std::memchr(data, 0, total);
+    const size_t kept = zero ? static_cast<size_t>(static_cast<const char*>(zero) - data) : total;
+    text_.append(data, kept);
+    return total;
+}
+
+CHttp& CHttp::GetInstance() {
+    static CHttp instance;  // constructed once, thread-safe; lives until the process ends
+    return instance;
+}
+
+CHttp::CHttp() {
+    // libcurl's global set-up is not thread-safe; doing it here, once, keeps every later
+    // transfer free to run on any thread.
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+CHttp::~CHttp() {
+    curl_global_cleanup();
+}
+
+bool CHttp::Perform(const std::string& url, IHttpInvoke* receiver, unsigned& code, const std::string& header,
+                    unsigned timeoutMs, uint64_t resumeOffset, const std::string& referer) const {
+    code = 0;
+    CurlEasy handle(curl_easy_init());
+    if (!handle) {
+        code = CURLE_FAILED_INIT;
+        return false;
+    }
+    CurlList headers;
+    CDelivery delivery;
+    delivery.receiver = receiver;
+    SetUpTransfer(handle.get(), url, header, &delivery, timeoutMs, headers);
+    if (resumeOffset != 0) {
+        curl_easy_setopt(handle.get(), CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeOffset));
+    }
+    if (!referer.empty()) curl_easy_setopt(handle.get(), CURLOPT_REFERER, referer.c_str());
+    ApplyProxy(handle.get(), url);
+
+    const CURLcode result = curl_easy_perform(handle.get());
+    if (result != CURLE_OK) {
+        code = static_cast<unsigned>(result);
+        return false;
+    }
+    const long status = ResponseStatus(handle.get());
+    if (!IsAcceptedStatus(status)) {
+        code = static_cast<unsigned>(status);
+        return false;
+    }
+    return true;
+}
+
+bool CHttp::HttpGet(const std::string& url, std::string& answer, unsigned& code, const std::string& header,
+                    unsigned timeoutMs, const std::string& referer) const {
+    answer.clear();
+    HttpInvokeInternal receiver;
+    if (!Perform(url, &receiver, code, header, timeoutMs, 0, referer)) return false;
+    answer = std::move(receiver.Text());
+    return true;
+}
+
+bool CHttp::HttpPost(const std::string& url, std::string& answer, const std::string& body, unsigned& code,
+                     const std::string& header, unsigned timeoutMs) const {
+    answer.clear();
+    code = 0;
+    CurlEasy handle(curl_easy_init());
+    if (!handle) {
+        code = CURLE_FAILED_INIT;
+        return false;
+    }
+    HttpInvokeInternal receiver;
+    CurlList headers;
+    CDelivery delivery;
+    delivery.receiver = &receiver;
+    delivery.acceptAnyStatus = true;
+    SetUpTransfer(handle.get(), url, header, &delivery, timeoutMs, headers);
+    // The size is given, so a body with zero bytes inside goes out whole.
+    curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDS, body.c_str());
+    ApplyProxy(handle.get(), url);
+
+    const CURLcode result = curl_easy_perform(handle.get());
+    if (result != CURLE_OK) {
+        code = static_cast<unsigned>(result);
+        return false;
+    }
+    const long status = ResponseStatus(handle.get());
+    code = static_cast<unsigned>(status);
+    answer = std::move(receiver.Text());
+    return status == 200;
+}
+
+bool CHttp::DownloadFile(const std::string& url, const std::string& path, unsigned& code, const std::string& header,
+                         unsigned timeoutMs, uint64_t resumeOffset) const {
+    CDownloadFileHttpInvoke receiver(path);
+    if (!receiver.IsOpen()) {
+        // Fetching a body that cannot be stored would only report a download that did not happen.
+        code = kCodeWriteError;
+        return false;
+    }
+    return Perform(url, &receiver, code, header, timeoutMs, resumeOffset, std::string());
+    // The receiver closes the file here, after the transfer, whatever its outcome.
+}

@@ -1,0 +1,91 @@
+// The program's HTTP client: every request to the script services and every file download goes
+// through the one process-wide CHttp. Each transfer makes and frees its own libcurl handle, so
+// transfers on different threads share nothing and take no lock; each blocks its thread until it
+// ends or times out. Texts are bytes of the system ANSI code page unless a member says UTF-8;
+// URLs and bodies are passed to the wire as the caller built them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Receives the body of a transfer in pieces.
+class IHttpInvoke {
+public:
+    virtual ~IHttpInvoke() = default;
+    // `size` × `count` bytes at `data`. Returns how many bytes were taken: anything other than
+    // size × count stops the transfer with a write error.
+    virtual size_t OnData(const char* data, size_t size, size_t count) = 0;
+};
+
+class CHttp {
+public:
+    // Collects a body into a text. A piece holding a zero byte is kept only up to that byte:
+    // the answers are JSON texts, and callers read them as C strings.
+    class HttpInvokeInternal : public IHttpInvoke {
+    public:
+        size_t OnData(const char* data, size_t size, size_t count) override;
+        std::string& Text() { return text_; }
+
+    private:
+        std::string text_;
+    };
+
+    // libcurl result numbers that callers and tests meet (the values are libcurl's).
+    static constexpr unsigned kCodeUnsupportedProtocol = 1;
+    static constexpr unsigned kCodeWriteError = 23;
+    static constexpr unsigned kCodeTimedOut = 28;
+    static constexpr unsigned kCodeRangeError = 33;
+    static constexpr unsigned kCodeTooManyRedirects = 47;
+
+    // The process's instance; libcurl's global set-up runs once, on the first call.
+    static CHttp& GetInstance();
+
+    CHttp(const CHttp&) = delete;
+    CHttp& operator=(const CHttp&) = delete;
+
+    // GET into `answer`. Success when the transfer ran and the status is 200 or 206; `code` is
+    // then 0, else the libcurl result number or the refused HTTP status. `answer` is empty unless
+    // the GET succeeded. `header` (one "Name: value" line) and `referer` are sent when not empty.
+    // `timeoutMs` 0 means no limit; otherwise it bounds the whole transfer, and a transfer that
+    // receives nothing for timeoutMs/1000 seconds is cut as well.
+    bool HttpGet(const std::string& url, std::string& answer, unsigned& code,
+                 const std::string& header, unsigned timeoutMs, const std::string& referer) const;
+
+    // POST of `body` with the default form content type. Success only with status 200. `code`
+    // holds the HTTP status in both cases, or the libcurl result number when the transfer failed;
+    // `answer` holds whatever body came back, the error body of a refused status included.
+    bool HttpPost(const std::string& url, std::string& answer, const std::string& body,
+                  unsigned& code, const std::string& header, unsigned timeoutMs) const;
+
+    // GET appended to the file at `path` (ANSI path; created when missing, existing content kept).
+    // With `resumeOffset` > 0 only the body from that byte on is asked for, so a partial file is
+    // completed by passing its size. Codes as HttpGet. A file that cannot be opened fails with
+    // kCodeWriteError before anything is fetched; a server that ignores the range request fails
+    // with kCodeRangeError and the file is left as it was.
+    bool DownloadFile(const std::string& url, const std::string& path, unsigned& code,
+                      const std::string& header, unsigned timeoutMs, uint64_t resumeOffset) const;
+
+    // The transfer core of HttpGet and DownloadFile. Without a receiver the body is discarded.
+    bool Perform(const std::string& url, IHttpInvoke* receiver, unsigned& code,
+                 const std::string& header, unsigned timeoutMs, uint64_t resumeOffset,
+                 const std::string& referer) const;
+
+    // Letters, digits and - _ . ~ stay; a space becomes '+'; every other byte becomes %XX
+    // (upper-case hex digits).
+    static std::string UrlEncode(const std::string& text);
+    // System ANSI code page <-> UTF-8, through UTF-16. Empty in, empty out; embedded zero bytes are
+    // kept; bytes that do not decode become the code page's replacement characters.
+    static std::string ToUtf8(const std::string& ansiText);
+    static std::string FromUtf8(const std::string& utf8Text);
+
+    // The enterprise service wants its request data and answers enciphered. This client has no
+    // cipher for it: requests go out with an empty data value and every enciphered answer reads
+    // as the empty text, which callers treat like an answer that does not parse.
+    static std::string EncipherRequest(const std::string& plaintext);
+    static std::string DecipherAnswer(const std::string& dataText);
+
+private:
+    CHttp();
+    ~CHttp();
+};
