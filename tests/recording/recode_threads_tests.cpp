@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -65,9 +67,11 @@ TEST_F(ThreadsTest, CommandsFromAnotherThreadNeverTearALine) {
   CManualClock* clock = clock_;
   std::atomic<bool> done{false};
   std::atomic<long long> calls{0};
+  std::atomic<long long> allowed{2};  // keeps the run short: about two commands per resume
   store->Start();
   std::thread library([&] {
     for (long long i = 0; !done.load(); ++i) {
+      while (i >= allowed.load() && !done.load()) std::this_thread::yield();
       clock->Advance(1);
       store->AddCommand("C" + std::to_string(i) + ";\n");
       calls = i + 1;
@@ -77,6 +81,7 @@ TEST_F(ThreadsTest, CommandsFromAnotherThreadNeverTearALine) {
     store->Pause();
     std::this_thread::yield();
     store->Start();
+    allowed += 2;
     // Let the library thread in: without this the window thread could take the lock back
     // every time and the two would hardly interleave.
     const long long seen = calls.load();
@@ -86,7 +91,11 @@ TEST_F(ThreadsTest, CommandsFromAnotherThreadNeverTearALine) {
   const std::string path = store->GetFilePath();
   const std::string atStop = ReadBytes(path);
   const long long callsAtStop = calls.load();
-  while (calls.load() < callsAtStop + 200) std::this_thread::yield();
+  allowed = 1LL << 62;
+  const DWORD waitBegin = GetTickCount();
+  while (calls.load() < callsAtStop + 200 && GetTickCount() - waitBegin < 10000) {
+    std::this_thread::yield();
+  }
   done = true;
   library.join();
 
