@@ -17,6 +17,13 @@ once it accepts connections. Routes:
   GET  /stall?seconds=S       200 headers announcing 1000 bytes, then nothing for S seconds (default 20)
   GET  /zero                  "abc", a zero byte, "def"
   GET  /json-utf8             a UTF-8 JSON answer with Chinese text
+  GET  /socks                 "PORT COUNT": the SOCKS4 proxy's port and how many tunnels it opened
+  GET  /proxy.pac             proxy auto-configuration script: host "proxied.invalid" goes through
+                              this server as HTTP proxy, every other host direct
+
+The requests may come through a proxy (absolute URLs in the request line): every route is found
+by the path alone. Beside it runs a minimal SOCKS4 proxy on another free port that tunnels every
+connection to this HTTP server, whatever address the client asked for.
 """
 
 import argparse
@@ -24,6 +31,7 @@ import os
 import re
 import socket
 import sys
+import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
@@ -137,6 +145,16 @@ class Handler(BaseHTTPRequestHandler):
             self._send(200, b"abc\x00def")
         elif path == "/json-utf8":
             self._send(200, JSON_UTF8, content_type="application/json; charset=utf-8")
+        elif path == "/proxy.pac":
+            port = self.server.server_address[1]
+            script = ('function FindProxyForURL(url, host) {\n'
+                      '  if (host == "proxied.invalid") return "PROXY 127.0.0.1:%d; DIRECT";\n'
+                      '  return "DIRECT";\n'
+                      '}\n' % port)
+            self._send(200, script.encode("ascii"), content_type="application/x-ns-proxy-autoconfig")
+        elif path == "/socks":
+            socks = self.server.socks
+            self._send(200, b"%d %d" % (socks.port, socks.tunnels))
         else:
             self._send(404, b"no such route")
 
@@ -154,6 +172,63 @@ class Handler(BaseHTTPRequestHandler):
 class Server(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    socks = None
+
+
+class Socks4Tunnel:
+    """SOCKS4 proxy on 127.0.0.1 that connects every client to `target`, counting the tunnels."""
+
+    def __init__(self, target):
+        self.target = target
+        self.tunnels = 0
+        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(16)
+        self.port = self.listener.getsockname()[1]
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            client, _ = self.listener.accept()
+            threading.Thread(target=self._serve, args=(client,), daemon=True).start()
+
+    @staticmethod
+    def _pump(source, sink):
+        try:
+            while True:
+                data = source.recv(65536)
+                if not data:
+                    break
+                sink.sendall(data)
+        except OSError:
+            pass
+        finally:
+            for end in (source, sink):
+                try:
+                    end.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+
+    def _serve(self, client):
+        with client:
+            # Request: version 4, command 1 (connect), port (2), address (4), user id, zero byte.
+            head = b""
+            while len(head) < 8 or b"\x00" not in head[8:]:
+                data = client.recv(512)
+                if not data:
+                    return
+                head += data
+            if head[0] != 4 or head[1] != 1:
+                client.sendall(b"\x00\x5b" + b"\x00" * 6)  # refused
+                return
+            upstream = socket.create_connection(self.target)
+            self.tunnels += 1
+            client.sendall(b"\x00\x5a" + b"\x00" * 6)  # granted
+            with upstream:
+                back = threading.Thread(target=self._pump, args=(upstream, client), daemon=True)
+                back.start()
+                self._pump(client, upstream)
+                back.join()
 
 
 def main():
@@ -164,6 +239,7 @@ def main():
 
     server = Server(("127.0.0.1", args.port), Handler)
     port = server.server_address[1]
+    server.socks = Socks4Tunnel(("127.0.0.1", port))
     temporary = args.port_file + ".tmp"
     with open(temporary, "w") as out:
         out.write("%d\n" % port)
