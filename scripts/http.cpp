@@ -29,6 +29,12 @@ constexpr long kMaxRedirects = 30;
 // (16 KiB) mean fewer system calls per megabyte, which matters for big downloads.
 constexpr long kReceiveBufferBytes = 256 * 1024;
 
+// A header line or referer is one line: anything from a line break on would be sent as further
+// header lines of the request, so it is cut off.
+std::string OneLine(const std::string& text) {
+    return text.substr(0, text.find_first_of("\r\n"));
+}
+
 bool IsAcceptedStatus(long status) { return status == 200 || status == 206; }
 
 // Hands the body to the receiver only when the answer's status is one the transfer accepts:
@@ -70,8 +76,9 @@ void SetUpTransfer(CURL* handle, const std::string& url, const std::string& head
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
 
-    if (!header.empty()) {
-        headers.reset(curl_slist_append(nullptr, header.c_str()));
+    const std::string headerLine = OneLine(header);
+    if (!headerLine.empty()) {
+        headers.reset(curl_slist_append(nullptr, headerLine.c_str()));
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     }
     if (delivery && delivery->receiver) {
@@ -137,7 +144,8 @@ bool CHttp::Perform(const std::string& url, IHttpInvoke* receiver, unsigned& cod
     if (resumeOffset != 0) {
         curl_easy_setopt(handle.get(), CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeOffset));
     }
-    if (!referer.empty()) curl_easy_setopt(handle.get(), CURLOPT_REFERER, referer.c_str());
+    const std::string refererLine = OneLine(referer);
+    if (!refererLine.empty()) curl_easy_setopt(handle.get(), CURLOPT_REFERER, refererLine.c_str());
     ApplyProxy(handle.get(), url);
 
     const CURLcode result = curl_easy_perform(handle.get());

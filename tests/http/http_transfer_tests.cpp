@@ -94,6 +94,43 @@ TEST(HttpGet, SendsTheHeaderLineAndRefererOnlyWhenGiven) {
     EXPECT_EQ(answer.find("Referer"), std::string::npos) << answer;
 }
 
+TEST(HttpGet, LineBreaksCannotAddHeaderLines) {
+    REQUIRE_TEST_SERVER();
+    std::string answer;
+    unsigned code = 0;
+    ASSERT_TRUE(CHttp::GetInstance().HttpGet(ServerUrl("/echo"), answer, code, "X-Token: abc\r\nX-Injected: 1",
+                                             kTimeoutMs, "http://ref.example/\r\nX-Also-Injected: 2"));
+    EXPECT_NE(answer.find("\nX-Token: abc\n"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("\nReferer: http://ref.example/\n"), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("Injected"), std::string::npos) << answer;
+}
+
+TEST(HttpGet, MalformedAddressesFailCleanly) {
+    REQUIRE_TEST_SERVER();
+    const std::string urls[] = {
+        "",
+        "not a url",
+        ServerUrl("/echo\r\nX-Injected: 1"),
+        ServerUrl("/te xt"),
+        std::string("http://127.0.0.1\0/x", 20),
+        "http://[::1",
+        "http://127.0.0.1:99999/",
+    };
+    for (const std::string& url : urls) {
+        std::string answer;
+        unsigned code = 0;
+        EXPECT_FALSE(CHttp::GetInstance().HttpGet(url, answer, code, kNoHeader, kTimeoutMs, kNoReferer)) << url;
+        EXPECT_NE(code, 0u) << url;
+        EXPECT_EQ(answer, "") << url;
+    }
+    // A very long address is sent whole (the server answers it with 404 for an unknown route).
+    std::string answer;
+    unsigned code = 0;
+    EXPECT_FALSE(CHttp::GetInstance().HttpGet(ServerUrl("/" + std::string(60000, 'a')), answer, code, kNoHeader,
+                                              kTimeoutMs, kNoReferer));
+    EXPECT_EQ(code, 404u);
+}
+
 TEST(HttpGet, AnswerStopsAtAZeroByte) {
     REQUIRE_TEST_SERVER();
     std::string answer;
