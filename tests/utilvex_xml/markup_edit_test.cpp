@@ -202,3 +202,18 @@ TEST(MarkupEdit, AttributesAddedOneAfterAnother) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MarkupEdit, DeclarationAttributesAreEditable) {
+    CMarkup xml(L"<?xml version=\"1.0\"?>\r\n<a/>");
+    ASSERT_EQ(xml.FindNode(CMarkup::TypeProcessingInstruction), CMarkup::TypeProcessingInstruction);
+    ASSERT_TRUE(xml.SetAttrib(L"encoding", L"GB2312"));
+    ASSERT_TRUE(xml.SetAttrib(L"version", L"1.1"));
+    EXPECT_STREQ(xml.GetDoc().GetString(), L"<?xml version=\"1.1\" encoding=\"GB2312\"?>\r\n<a/>");
+    EXPECT_STREQ(xml.GetAttrib(L"encoding").GetString(), L"GB2312");
+    EXPECT_TRUE(xml.FindElem(L"a"));
+    ExpectIndexMatchesText(xml);
+}
+
+}  // namespace

@@ -152,3 +152,17 @@ TEST(MarkupQuick, ReadAndWriteAttributeChains) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MarkupFile, DeclaredUtf16IsWrittenAsUtf16) {
+    CMarkup xml(L"<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>\u4E2D</a>");
+    const std::wstring path = ScratchPath(L"declared16.xml");
+    ASSERT_TRUE(xml.Save(path));
+    EXPECT_EQ(ReadBytes(path), "\xFF\xFE" + Utf16Le(xml.GetDoc().str()));
+    CMarkup back;
+    ASSERT_TRUE(back.Load(path));
+    EXPECT_EQ(back.GetDoc(), xml.GetDoc());
+}
+
+}  // namespace

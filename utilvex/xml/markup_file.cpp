@@ -200,6 +200,16 @@ bool CMarkup::WriteTextFile(MCD_CSTR szFileName, const CString& strDoc, CString*
     }
     const bool writeBom = !(append && fileHasData);
 
+    CString encoding = pstrEncoding ? *pstrEncoding : CString();
+    if (encoding.IsEmpty()) encoding = GetDeclaredEncoding(strDoc);
+    if (encoding.IsEmpty()) encoding = L"UTF-8";
+    if (pstrEncoding && pstrEncoding->IsEmpty()) *pstrEncoding = encoding;
+    // A document that declares UTF-16 is written as UTF-16 with its mark: 8-bit bytes could not
+    // be read back as what the declaration says.
+    const int declaredCodePage = GetEncodingCodePage(encoding);
+    if (!(flags & (DocUtf16LeFile | DocUtf16BeFile)) && (declaredCodePage == 1200 || declaredCodePage == 1201))
+        flags |= declaredCodePage == 1200 ? DocUtf16LeFile : DocUtf16BeFile;
+
     std::string out;
     if (flags & (DocUtf16LeFile | DocUtf16BeFile)) {
         const bool big = (flags & DocUtf16BeFile) != 0;
@@ -218,10 +228,6 @@ bool CMarkup::WriteTextFile(MCD_CSTR szFileName, const CString& strDoc, CString*
         RecordLength(pstrResult, L"write", big ? L"UTF-16BE" : L"UTF-16LE",
                      static_cast<long long>(text.size()));
     } else {
-        CString encoding = pstrEncoding ? *pstrEncoding : CString();
-        if (encoding.IsEmpty()) encoding = GetDeclaredEncoding(strDoc);
-        if (encoding.IsEmpty()) encoding = L"UTF-8";
-        if (pstrEncoding && pstrEncoding->IsEmpty()) *pstrEncoding = encoding;
         if ((flags & DocUtf8Bom) && writeBom) {
             out += "\xEF\xBB\xBF";
             Record(pstrResult, L"bom");
