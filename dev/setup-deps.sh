@@ -16,7 +16,7 @@ CACHE=${VIDLOMO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vidlomo}
 JOBS=${JOBS:-$(nproc)}
 
 # Every Debian source package built below, and the host packages of the build and the test bed.
-SOURCE_PACKAGES=(cjson libjsoncpp curl protobuf zlib pugixml)
+SOURCE_PACKAGES=(cjson libjsoncpp curl protobuf zlib pugixml tinyxml2)
 HOST_PACKAGES=(cmake ninja-build dpkg-dev patch make g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   libz-mingw-w64-dev protobuf-compiler googletest wine wine64 xvfb xauth locales
   imagemagick x11-apps xdotool xclip libgl1 libglx-mesa0 libgl1-mesa-dri
@@ -152,9 +152,10 @@ CMAKE
 }
 
 build_all() {
-  local cjson jsoncpp curl protobuf zlib pugixml
+  local cjson jsoncpp curl protobuf zlib pugixml tinyxml2
   cjson=$(echo "$SRC"/cjson-*/) jsoncpp=$(echo "$SRC"/libjsoncpp-*/) curl=$(echo "$SRC"/curl-*/)
   protobuf=$(echo "$SRC"/protobuf-*/) zlib=$(echo "$SRC"/zlib-*/) pugixml=$(echo "$SRC"/pugixml-*/)
+  tinyxml2=$(echo "$SRC"/tinyxml2-*/)
 
   # Without these cJSON adds -fstack-protector-strong and exports its symbols from a static lib.
   run_step cjson cmake_build "$cjson" "$BLD/cjson" -DBUILD_SHARED_LIBS=OFF -DENABLE_CJSON_TEST=OFF \
@@ -166,6 +167,8 @@ build_all() {
   write_minizip_cmake "$zlib/contrib/minizip"
   run_step minizip cmake_build "$zlib/contrib/minizip" "$BLD/minizip" -DZLIB_USE_STATIC_LIBS=ON
   run_step pugixml cmake_build "$pugixml" "$BLD/pugixml" -DBUILD_SHARED_LIBS=OFF -DPUGIXML_BUILD_TESTS=OFF
+  # Only the XML benchmark (bench/xml) uses it, as a point of comparison.
+  run_step tinyxml2 cmake_build "$tinyxml2" "$BLD/tinyxml2" -DBUILD_SHARED_LIBS=OFF -Dtinyxml2_BUILD_TESTING=OFF
   # The CA paths must be "none": otherwise a Linux path is baked into the Windows binaries.
   run_step curl cmake_build "$curl" "$BLD/curl" -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=ON \
     -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF \
