@@ -166,3 +166,19 @@ TEST(MarkupFile, DeclaredUtf16IsWrittenAsUtf16) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MarkupFile, RareDeclaredEncodingNeverEmptiesTheDocument) {
+    const std::string bytes = "<?xml version=\"1.0\" encoding=\"x-iscii-de\"?><a>ok</a>";
+    const std::wstring path = ScratchPath(L"iscii.xml");
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    CMarkup xml;
+    ASSERT_TRUE(xml.Load(path)) << xml.GetError().str().c_str();
+    xml.FindElem();
+    EXPECT_STREQ(xml.GetData().GetString(), L"ok");
+    ASSERT_TRUE(xml.Save());
+    EXPECT_EQ(ReadBytes(path), bytes);
+}
+
+}  // namespace

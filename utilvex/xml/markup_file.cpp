@@ -172,6 +172,12 @@ bool CMarkup::ReadTextFile(MCD_CSTR szFileName, CString& strDoc, CString* pstrRe
         if (nulls)
             Record(pstrResult, L"nulls_removed", nullptr, CString(), L"count", static_cast<long long>(nulls));
         text = utilvex_detail::Widen(data.data(), data.size(), CodePageOf(encoding));
+        if (text.empty() && !data.empty()) {
+            // The system cannot convert from that code page: keep the text rather than lose it.
+            const bool utf8 = DetectUTF8(data.data(), static_cast<int>(data.size()));
+            text = utilvex_detail::Widen(data.data(), data.size(), utf8 ? CP_UTF8 : CP_ACP);
+            Record(pstrResult, L"conversion_loss");
+        }
         RecordLength(pstrResult, L"converted_to", L"UTF-16", static_cast<long long>(text.size()));
     }
     strDoc = CString(std::move(text));
@@ -244,6 +250,10 @@ bool CMarkup::WriteTextFile(MCD_CSTR szFileName, const CString& strDoc, CString*
                 out.resize(at + n);
                 WideCharToMultiByte(cp, 0, strDoc.GetString(), strDoc.GetLength(), &out[at], n, nullptr,
                                     lossFlag);
+            } else {
+                // The system cannot convert into that code page: write UTF-8 rather than nothing.
+                out += utilvex_detail::Narrow(strDoc.GetString(), strDoc.GetLength(), CP_UTF8);
+                lost = TRUE;
             }
         }
         if (lost) Record(pstrResult, L"conversion_loss");
