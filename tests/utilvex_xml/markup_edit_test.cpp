@@ -165,6 +165,7 @@ TEST(MarkupEdit, NodesOfEveryKind) {
     EXPECT_STREQ(xml.GetDoc().GetString(), L"<?xml version=\"1.0\"?>\r\n<r/>\r\n<!-- end -->\r\n");
     EXPECT_FALSE(xml.AddNode(CMarkup::TypeComment, L"a--b"));
     EXPECT_FALSE(xml.AddNode(12345, L"x"));
+    EXPECT_FALSE(xml.AddNode(CMarkup::TypeDocumentType, L"<!DOCTYPE r><x/>")) << "one declaration only";
     xml.ResetPos();
     xml.FindElem();
     xml.IntoElem();
@@ -175,6 +176,14 @@ TEST(MarkupEdit, NodesOfEveryKind) {
                  L"<?xml version=\"1.0\"?>\r\n<r>a&lt;b\r\n<e/>\r\n</r>\r\n<!-- end -->\r\n");
     ASSERT_TRUE(xml.FindNode(CMarkup::TypeText | CMarkup::TypeWhitespace));
     ExpectIndexMatchesText(xml);
+    EXPECT_TRUE(xml.IsWellFormed());
+    xml.ResetPos();
+    ASSERT_TRUE(xml.InsertNode(CMarkup::TypeDocumentType, L"<!DOCTYPE r [<!ELEMENT r ANY>]>"));
+    ASSERT_TRUE(xml.FindElem());
+    EXPECT_TRUE(xml.IsWellFormed());
+    xml.IntoElem();
+    ASSERT_TRUE(xml.AddNode(CMarkup::TypeLoneEndTag, L"q"));
+    EXPECT_FALSE(xml.IsWellFormed()) << "a lone end tag is a fault";
 }
 
 TEST(MarkupEdit, StreamFlagsBlockEdits) {

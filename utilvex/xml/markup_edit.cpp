@@ -505,10 +505,15 @@ bool MarkupEngine::AddNode(CMarkup& m, int type, const wchar_t* textArg, bool in
         if (text.Find(L"--") >= 0 || (!text.IsEmpty() && text.str().back() == L'-')) return false;
         node = L"<!--" + text + L"-->";
         break;
-    case CMarkup::TypeDocumentType:
+    case CMarkup::TypeDocumentType: {
+        // Taken as it stands, so it must be one whole document type declaration and nothing else.
         if (text.IsEmpty()) return false;
+        ScannedNode scan;
+        ScanNode(text.GetString(), text.GetLength(), 0, scan);
+        if (scan.kind != ScanKind::Doctype || scan.end != text.GetLength()) return false;
         node = text;
         break;
+    }
     case CMarkup::TypeLoneEndTag:
         if (!ValidName(textArg)) return false;
         node = L"</" + text + L">";
@@ -526,6 +531,7 @@ bool MarkupEngine::AddNode(CMarkup& m, int type, const wchar_t* textArg, bool in
         SetMainElem(m, slot);
         return true;
     }
+    if (type == CMarkup::TypeLoneEndTag) MarkIllFormed(m, plan.parent);  // a fault, on purpose
     m.mainPos_ = plan.prevForNode;
     m.childPos_ = 0;
     if (type == CMarkup::TypeWhitespace || type == CMarkup::TypeText) {
