@@ -4,8 +4,10 @@
 include_guard(GLOBAL)
 enable_language(RC)
 
-get_filename_component(VIDLOMO_SKIN_DIR ${CMAKE_CURRENT_LIST_DIR}/../skin ABSOLUTE)
-set(VIDLOMO_SKIN_ZIP ${CMAKE_BINARY_DIR}/skin/skin.zip)
+# Cache variables: the function below is called from other folders than the one including this file.
+get_filename_component(_skin_dir ${CMAKE_CURRENT_LIST_DIR}/../skin ABSOLUTE)
+set(VIDLOMO_SKIN_DIR ${_skin_dir} CACHE INTERNAL "")
+set(VIDLOMO_SKIN_ZIP ${CMAKE_BINARY_DIR}/skin/skin.zip CACHE INTERNAL "")
 
 file(GLOB_RECURSE _skin_files CONFIGURE_DEPENDS RELATIVE ${VIDLOMO_SKIN_DIR} ${VIDLOMO_SKIN_DIR}/*)
 list(FILTER _skin_files EXCLUDE REGEX "^tools/")
@@ -26,12 +28,13 @@ add_custom_command(
   VERBATIM)
 add_custom_target(vidlomo_skin_zip DEPENDS ${VIDLOMO_SKIN_ZIP})
 
-set(VIDLOMO_SKIN_RC ${CMAKE_BINARY_DIR}/skin/skin.rc)
+set(VIDLOMO_SKIN_RC ${CMAKE_BINARY_DIR}/skin/skin.rc CACHE INTERNAL "")
 file(WRITE ${VIDLOMO_SKIN_RC}.in "136 ZIPRES \"@VIDLOMO_SKIN_ZIP@\"\n")
 configure_file(${VIDLOMO_SKIN_RC}.in ${VIDLOMO_SKIN_RC} @ONLY)
-set_source_files_properties(${VIDLOMO_SKIN_RC} PROPERTIES OBJECT_DEPENDS ${VIDLOMO_SKIN_ZIP})
 
 function(vidlomo_embed_skin target)
   target_sources(${target} PRIVATE ${VIDLOMO_SKIN_RC})
+  # Source properties belong to the calling folder: the resource is rebuilt when the zip changes.
+  set_source_files_properties(${VIDLOMO_SKIN_RC} PROPERTIES OBJECT_DEPENDS ${VIDLOMO_SKIN_ZIP})
   add_dependencies(${target} vidlomo_skin_zip)
 endfunction()

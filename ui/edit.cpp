@@ -132,6 +132,9 @@ void CEditUI::SetText(const std::string& text) {
     settingText_ = true;
     SetWindowTextW(edit_, AnsiToWide(text).c_str());
     settingText_ = false;
+    // Typing goes on after the text, as in a renaming dialog.
+    int length = GetWindowTextLengthW(edit_);
+    SendMessageW(edit_, EM_SETSEL, static_cast<WPARAM>(length), length);
   }
   Invalidate();
 }

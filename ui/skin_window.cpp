@@ -76,17 +76,12 @@ HWND CSkinWindow::Create(HWND owner, const char* windowText, DWORD style, DWORD 
   destroyed_ = false;
   // Child windows (edits, video) must not be painted over by the window's own drawing.
   style |= WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  sizeGiven_ = cx > 0 && cy > 0;
   HWND hwnd = CreateWindowExA(exStyle, GetWindowClassName(), windowText ? windowText : "", style, x, y,
                               cx > 0 ? cx : 0, cy > 0 ? cy : 0, owner, nullptr, GetModuleHandleA(nullptr), this);
   if (!hwnd) {
     Log("ui: window %s cannot be created (%lu)", GetWindowClassName(), GetLastError());
     return nullptr;
-  }
-  RECT created;
-  GetWindowRect(hwnd, &created);
-  bool sized = created.right > created.left && created.bottom > created.top;  // InitWindow may size it
-  if ((cx <= 0 || cy <= 0) && !sized && initSize_.cx > 0 && initSize_.cy > 0) {
-    SetWindowPos(hwnd, nullptr, 0, 0, initSize_.cx, initSize_.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   return hwnd;
 }
@@ -123,6 +118,10 @@ void CSkinWindow::OnCreate() {
     CControlUI* root = BuildLayout(GetSkinFile(), this, &status);
     if (!root) Log("ui: window %s has no layout (%s)", GetWindowClassName(), GetSkinFile().c_str());
     if (root) SetRoot(root);
+  }
+  // The layout's size when the caller gave none; InitWindow may still change it.
+  if (!sizeGiven_ && initSize_.cx > 0 && initSize_.cy > 0) {
+    SetWindowPos(hwnd_, nullptr, 0, 0, initSize_.cx, initSize_.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   if (shadowWanted_ && !shadow_) shadow_ = std::make_unique<CShadowWindow>(hwnd_);
   InitWindow();
@@ -415,6 +414,16 @@ bool CSkinWindow::SetWindowAttribute(const std::string& name, const std::string&
   return true;
 }
 
+bool CSkinWindow::HasLatinGlyphs(HFONT font) {
+  HDC dc = GetMeasureDC();
+  HGDIOBJ old = SelectObject(dc, font);
+  WORD glyphs[3] = {0, 0, 0};
+  DWORD count = GetGlyphIndicesW(dc, L"0Aa", 3, glyphs, GGI_MARK_NONEXISTING_GLYPHS);
+  SelectObject(dc, old);
+  if (count == GDI_ERROR) return true;
+  return glyphs[0] != 0xFFFF && glyphs[1] != 0xFFFF && glyphs[2] != 0xFFFF;
+}
+
 void CSkinWindow::AddFont(int id, const std::string& name, int size, bool bold, bool underline, bool italic,
                           bool isDefault) {
   LOGFONTW lf{};
@@ -428,6 +437,18 @@ void CSkinWindow::AddFont(int id, const std::string& name, int size, bool bold, 
   lf.lfQuality = CLEARTYPE_QUALITY;
   HFONT font = CreateFontIndirectW(&lf);
   if (!font) return;
+  if (!HasLatinGlyphs(font)) {
+    // A face that only holds CJK glyphs is a fallback font (a system without the requested face
+    // substitutes it); digits and Latin letters would show as boxes. The system UI face draws
+    // Latin itself and links CJK glyphs in.
+    static bool logged = false;  // once per process is enough
+    if (!logged) Log("ui: font %s has no Latin glyphs here, Tahoma used instead", name.c_str());
+    logged = true;
+    DeleteObject(font);
+    lstrcpynW(lf.lfFaceName, L"Tahoma", LF_FACESIZE);
+    font = CreateFontIndirectW(&lf);
+    if (!font) return;
+  }
   if (isDefault) {
     if (defaultFont_) DeleteObject(defaultFont_);
     defaultFont_ = CreateFontIndirectW(&lf);

@@ -96,6 +96,8 @@ class CSkinWindow {
   void AddFont(int id, const std::string& name, int size, bool bold, bool underline, bool italic,
                bool isDefault);
   HFONT GetFontHandle(int id) const;
+  // True when the font draws digits and Latin letters itself.
+  bool HasLatinGlyphs(HFONT font);
 
   // ---- services for controls ----
   void SendNotify(TNotifyUI& msg);
@@ -161,6 +163,7 @@ class CSkinWindow {
   bool needLayout_ = true;
   bool modal_ = false;
   bool destroyed_ = false;
+  bool sizeGiven_ = false;  // Create got a size; else the layout's size applies
   UINT modalResult_ = 0;
   int messageDepth_ = 0;
 
