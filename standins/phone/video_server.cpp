@@ -129,7 +129,6 @@ void VideoServer::ProduceLoop() {
         const auto now = std::chrono::steady_clock::now();
         if (now - next > period * 4) next = now;  // fell far behind: do not burst to catch up
         state_.ExpireNotice(GetTickCount(), 1500);
-        if (clientCount() == 0 && !record.empty()) continue;  // the first frame is drawn at once: warms up GDI+
         SYSTEMTIME local;
         GetLocalTime(&local);
         const uint64_t version = state_.version();
@@ -146,6 +145,9 @@ void VideoServer::ProduceLoop() {
             std::lock_guard<std::mutex> hold(lock_);
             frameJpeg_ = jpeg;
         }
+        // Drawn also while no player is connected (only on changes): the first picture warms
+        // GDI+ up, and tests can fetch the current frame at any time.
+        if (clientCount() == 0) continue;
         {
             std::lock_guard<std::mutex> hold(lock_);
             frame_ = std::make_shared<const std::string>(record);

@@ -29,6 +29,7 @@ public:
 
 private:
     IWICImagingFactory* factory_ = nullptr;  // owned (COM reference)
+    std::vector<uint8_t> scratch_;           // decoder output before widening
     bool comStarted_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "decoder_warmup.h"
 #include "player_api.h"
 #include "player_events.h"
 #include "player_stream.h"
@@ -59,6 +60,11 @@ extern "C" {
 
 PLAYER_API int PLAYER_CALL player_init(void) {
     std::lock_guard<std::mutex> hold(g_lock);
+    static bool warmed = false;
+    if (!warmed) {
+        warmed = true;
+        player::WarmUpDecoder();
+    }
     if (!g_winsockStarted) {
         WSADATA data;
         g_winsockStarted = WSAStartup(MAKEWORD(2, 2), &data) == 0;

@@ -191,6 +191,7 @@ void PlayerStream::DrawLoop() {
     if (!decoder.ready()) ReportError(1, PLAYER_KIND_DECODER);
     PictureBlitter blitter;
     Picture picture;
+    std::string lastJpeg;  // bytes of the picture on screen: a repeated picture is not decoded again
     bool haveDecoded = false;
     bool announced = false;
     while (!closing_) {
@@ -207,8 +208,11 @@ void PlayerStream::DrawLoop() {
             redraw_ = false;
             area = area_;
         }
-        if (jpeg && decoder.ready()) {
+        if (jpeg && haveDecoded && *jpeg == lastJpeg) {
+            // The phone repeats the last picture while its screen is still: draw, skip decoding.
+        } else if (jpeg && decoder.ready()) {
             if (decoder.Decode(*jpeg, &picture)) {
+                lastJpeg = *jpeg;
                 haveDecoded = true;
                 std::lock_guard<std::mutex> hold(lock_);
                 videoWidth_ = picture.width;

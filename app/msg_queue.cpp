@@ -1,0 +1,80 @@
+#include "app/msg_queue.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/parent_link.h"
+
+namespace {
+
+struct OutboundItem : WorkItem {
+    OutboundItem(int k, std::string t) : kind(k), text(std::move(t)) {}
+    int kind;
+    std::string text;
+};
+
+void SendCopyData(HWND parent, HWND controller, ULONG_PTR dwData, const std::string& text) {
+    COPYDATASTRUCT block = {};
+    block.dwData = dwData;
+    block.cbData = static_cast<DWORD>(text.size());  // without the terminating zero
+    block.lpData = text.empty() ? nullptr : const_cast<char*>(text.data());
+    SendMessageA(parent, WM_COPYDATA, reinterpret_cast<WPARAM>(controller), reinterpret_cast<LPARAM>(&block));
+}
+
+}  // namespace
+
+CMsgQueue::CMsgQueue(const IParentLinkOwner& owner) : owner_(owner) {}
+
+CMsgQueue::~CMsgQueue() { Stop(); }
+
+void CMsgQueue::PostToParent(int kind, const std::string& text) {
+    Append(std::make_unique<OutboundItem>(kind, text));
+}
+
+void CMsgQueue::Process(WorkItem& item) {
+    const OutboundItem& outbound = static_cast<const OutboundItem&>(item);
+    SendToParent(outbound.kind, outbound.text);
+}
+
+void CMsgQueue::SendToParent(int kind, const std::string& text) {
+    if (kind < kClose || kind > kPlaybackStopped) return;  // unknown kinds are dropped
+    HWND parent = parent_link::FindParentWindow();
+    const HWND controller = owner_.ControllerWindow();
+    if (parent != nullptr) {
+        int winId = 0;
+        int orderId = 0;
+        owner_.CurrentIds(winId, orderId);
+        const WPARAM win = static_cast<WPARAM>(static_cast<LONG_PTR>(winId));
+        const WPARAM order = static_cast<WPARAM>(static_cast<LONG_PTR>(orderId));
+        switch (kind) {
+            case kClose:
+                SendMessageA(parent, parent_link::kMsgClosed, win, static_cast<LPARAM>(atoi(text.c_str())));
+                break;
+            case kInputEvent:
+                SendCopyData(parent, controller, parent_link::kDataInputEvent, text);
+                break;
+            case kServiceRequest:
+                SendCopyData(parent, controller, parent_link::kDataServiceRequest, text);
+                break;
+            case kRestart:
+                SendMessageA(parent, parent_link::kMsgRestartRequest, win, static_cast<LPARAM>(orderId));
+                break;
+            case kRootSwitch:
+                SendMessageA(parent, parent_link::kMsgRootSwitch, order, 1);
+                break;
+            case kPlanSaved:
+                SendMessageA(parent, parent_link::kMsgPlanSaved, 0, 0);
+                break;
+            case kNamingClosed:
+                SendMessageA(parent, parent_link::kMsgNamingClosed, 0, 0);
+                break;
+            case kPlaybackStopped:
+                SendMessageA(parent, parent_link::kMsgPlaybackStopped, order, 0);
+                break;
+            default:
+                break;
+        }
+    }
+    // The close notice ends the process whether or not a parent heard it.
+    if (kind == kClose && controller != nullptr) PostMessageA(controller, WM_CLOSE, 1, 0);
+}

@@ -1,0 +1,70 @@
+// MakeFolderTree: creating nested folders, and what it refuses.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+
+#include "common/folder_tree.h"
+#include "common/program_dir.h"
+
+namespace {
+
+std::string WorkDir() {
+    char cwd[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, cwd);
+    return cwd;
+}
+
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+TEST(FolderTree, CreatesMissingParentsAndAcceptsExistingFolders) {
+    const std::string base = WorkDir() + "\\tree" + std::to_string(GetTickCount64());
+    struct Case {
+        std::string path;
+        bool result;
+    };
+    const Case cases[] = {
+        {base + "\\a\\b\\c", true},
+        {base + "\\a\\b\\c", true},        // exists already
+        {base + "\\x\\y\\", true},         // a trailing backslash
+        {base + "\\中文\\表", true},
+        {"C:\\", false},
+        {"C:", false},
+        {"ab", false},
+        {"", false},
+        {"bad|name", false},            // cannot be made and has no parent to make first
+        {"X:\\nodrive\\below", false},   // no such drive
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MakeFolderTree(c.path), c.result) << c.path;
+        if (c.result) {
+            EXPECT_TRUE(IsFolder(c.path)) << c.path;
+        }
+    }
+}
+
+TEST(FolderTree, FileInTheWayFails) {
+    const std::string base = WorkDir() + "\\treefile" + std::to_string(GetTickCount64());
+    ASSERT_TRUE(MakeFolderTree(base));
+    std::ofstream(base + "\\plain").put('x');
+    EXPECT_FALSE(MakeFolderTree(base + "\\plain\\below"));
+    EXPECT_FALSE(MakeFolderTree(base + "\\plain"));
+}
+
+TEST(ProgramDir, IsTheFolderOfTheRunningExecutable) {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string expected(path);
+    expected.resize(expected.find_last_of('\\') + 1);
+    EXPECT_EQ(ProgramDir(), expected);
+    EXPECT_EQ(FolderOfPath("C:\\a\\b.exe"), "C:\\a\\");
+    EXPECT_EQ(FolderOfPath("b.exe"), "");
+    EXPECT_EQ(FolderOfPath("C:\\\x81\x5C.exe"), "C:\\");  // the 0x5C is a trail byte
+}
