@@ -1,7 +1,7 @@
 // codecs_bench: MD5, DES-CBC, triple-DES-CBC and Blowfish-ECB throughput over 64 MiB each.
 //
 // Every figure is the best of three passes over the same 64 MiB buffer, handed over in pieces
-// of 16384 bytes (the piece size the comparison figures use). Output, one line per algorithm:
+// of 16384 bytes (the piece size the comparison figures use), timed in user CPU time. Output, one line per algorithm:
 //   <name> <MB/s>        with MB = 1 000 000 bytes
 // Triple DES runs in CBC mode, chained here around des3_encrypt (the library offers triple DES
 // block by block only); Blowfish enciphers the buffer in place; DES-CBC uses des_cbc_encrypt, whose per-call
@@ -25,24 +25,25 @@ constexpr size_t kTotal = 64u << 20;
 constexpr size_t kPiece = 16384;
 constexpr int kPasses = 3;
 
-double Seconds() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+// User CPU time of this thread, in seconds: the machine is shared, and like `openssl speed`
+// (which divides by user time unless told -elapsed) the figure then does not depend on what
+// else runs at the same time.
+double CpuSeconds() {
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
+    ULARGE_INTEGER ticks;  // 100 ns units
+    ticks.LowPart = user.dwLowDateTime;
+    ticks.HighPart = user.dwHighDateTime;
+    return static_cast<double>(ticks.QuadPart) / 1e7;
 }
 
 // Best throughput of `kPasses` runs of `pass` (which handles all kTotal bytes), in MB/s.
 double Measure(const std::function<void()>& pass) {
     double best = 0;
     for (int i = 0; i < kPasses; ++i) {
-        const double start = Seconds();
+        const double start = CpuSeconds();
         pass();
-        const double elapsed = Seconds() - start;
+        const double elapsed = CpuSeconds() - start;
         if (elapsed > 0) best = std::max(best, static_cast<double>(kTotal) / elapsed / 1e6);
     }
     return best;

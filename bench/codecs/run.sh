@@ -2,7 +2,9 @@
 # Codec throughput next to OpenSSL's on this machine, as ratios.
 # Usage: bench/codecs/run.sh [BUILD_DIR]     (default build/release; builds nothing)
 # Runs codecs_bench.exe under Wine in the test bed, then `openssl speed` for the same algorithms
-# (16384-byte pieces), and prints each pair with its ratio and the aim.
+# (16384-byte pieces), and prints each pair with its ratio and the aim. Both sides divide by user
+# CPU time (openssl speed's default; codecs_bench the same), so other load on the machine does
+# not tilt the ratios.
 set -euo pipefail
 
 REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
