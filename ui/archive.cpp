@@ -153,6 +153,12 @@ bool CZipArchive::Read(const std::string& name, std::string* content) const {
   return true;
 }
 
+std::vector<std::string> CZipArchive::Names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : entries_) names.push_back(entry.first);
+  return names;
+}
+
 bool CZipArchive::Contains(const std::string& name) const {
   return entries_.count(NormaliseName(name)) != 0;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -21,6 +22,8 @@ class CZipArchive {
   bool Read(const std::string& name, std::string* content) const;
   bool Contains(const std::string& name) const;
   size_t EntryCount() const { return entries_.size(); }
+  // Normalised names of all entries, sorted.
+  std::vector<std::string> Names() const;
 
   // The key under which a name is stored: forward slashes, lower-case Latin letters, no "./".
   static std::string NormaliseName(const std::string& name);

@@ -169,6 +169,8 @@ bool CContainerUI::SetAttribute(const std::string& name, const std::string& valu
     SetInset(RECT{n[0], n[1], n[2], n[3]});
   } else if (name == "childpadding") {
     SetChildPadding(std::atoi(value.c_str()));
+  } else if (name == "autoheight") {
+    SetAutoHeight(ParseBool(value.c_str()));
   } else if (name == "vscrollbar") {
     EnableScrollBar(ParseBool(value.c_str()), hscroll_ != nullptr);
   } else if (name == "hscrollbar") {
@@ -177,6 +179,17 @@ bool CContainerUI::SetAttribute(const std::string& name, const std::string& valu
     return CControlUI::SetAttribute(name, value);
   }
   return true;
+}
+
+SIZE CContainerUI::EstimateSize(SIZE available) {
+  SIZE size = CControlUI::EstimateSize(available);
+  if (autoHeight_ && size.cy == 0) {
+    // Lay the children out in a tall room to learn their extent; the real placement follows.
+    int width = (size.cx > 0 ? size.cx : available.cx) - inset_.left - inset_.right;
+    SIZE content = LayoutChildren(RECT{0, 0, width > 0 ? width : 0, 0});
+    size.cy = content.cy + inset_.top + inset_.bottom;
+  }
+  return size;
 }
 
 RECT CContainerUI::InnerRect() const {

@@ -46,6 +46,11 @@ class CContainerUI : public CControlUI {
   void LineUp();
   void LineDown();
 
+  // With autoheight, a container without fixed height is as tall as its content (children with
+  // fixed heights, paddings, inset).
+  void SetAutoHeight(bool value) { autoHeight_ = value; NeedUpdate(); }
+  SIZE EstimateSize(SIZE available) override;
+
   void SetWindow(CSkinWindow* window, CControlUI* parent, bool init = true) override;
   void SetPos(RECT rc) override;
   void SetInternVisible(bool visible = true) override;
@@ -70,6 +75,7 @@ class CContainerUI : public CControlUI {
   std::vector<std::unique_ptr<CControlUI>> items_;
   RECT inset_{0, 0, 0, 0};
   int childPadding_ = 0;
+  bool autoHeight_ = false;
   std::unique_ptr<CScrollBarUI> vscroll_;
   std::unique_ptr<CScrollBarUI> hscroll_;
 };

@@ -114,6 +114,14 @@ Gdiplus::Graphics& CRender::Graphics() {
 
 void CRender::FillRect(const RECT& rc, Argb color, int radius) {
   if ((color >> 24) == 0 || rc.right <= rc.left || rc.bottom <= rc.top) return;
+  if (radius <= 0 && (color >> 24) == 0xFF) {
+    // Opaque rectangles through GDI: many times faster than GDI+ on large areas.
+    HDC dc = Dc();
+    HBRUSH brush = CreateSolidBrush(ToColorRef(color));
+    ::FillRect(dc, &rc, brush);
+    DeleteObject(brush);
+    return;
+  }
   Gdiplus::SolidBrush brush{Gdiplus::Color(color)};
   Gdiplus::Graphics& g = Graphics();
   if (radius <= 0) {
@@ -134,6 +142,14 @@ void CRender::FillRect(const RECT& rc, Argb color, int radius) {
 
 void CRender::DrawBorder(const RECT& rc, int size, Argb color, int radius) {
   if (size <= 0 || (color >> 24) == 0) return;
+  if (radius <= 0 && (color >> 24) == 0xFF) {
+    // Four opaque bands.
+    FillRect(RECT{rc.left, rc.top, rc.right, rc.top + size}, color);
+    FillRect(RECT{rc.left, rc.bottom - size, rc.right, rc.bottom}, color);
+    FillRect(RECT{rc.left, rc.top + size, rc.left + size, rc.bottom - size}, color);
+    FillRect(RECT{rc.right - size, rc.top + size, rc.right, rc.bottom - size}, color);
+    return;
+  }
   Gdiplus::Pen pen{Gdiplus::Color(color), static_cast<float>(size)};
   float inset = size / 2.0f;
   Gdiplus::RectF r(rc.left + inset, rc.top + inset, rc.right - rc.left - size, rc.bottom - rc.top - size);

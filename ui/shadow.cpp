@@ -21,10 +21,23 @@ bool RegisterShadowClass() {
   return RegisterClassExA(&wc) != 0;
 }
 
+// Per-pixel alpha of a layered window blends only with desktop composition; without it the
+// shadow would be an opaque dark frame. Looked up at run time (dwmapi is optional).
+bool CompositionEnabled() {
+  HMODULE dwm = LoadLibraryA("dwmapi.dll");
+  if (!dwm) return false;
+  using IsEnabled = HRESULT(WINAPI*)(BOOL*);
+  auto isEnabled = reinterpret_cast<IsEnabled>(reinterpret_cast<void*>(GetProcAddress(dwm, "DwmIsCompositionEnabled")));
+  BOOL enabled = FALSE;
+  bool result = isEnabled && SUCCEEDED(isEnabled(&enabled)) && enabled;
+  FreeLibrary(dwm);
+  return result;
+}
+
 }  // namespace
 
 CShadowWindow::CShadowWindow(HWND target, int size) : target_(target), size_(size) {
-  if (!RegisterShadowClass()) return;
+  if (!CompositionEnabled() || !RegisterShadowClass()) return;
   // Not owned by the target: owned windows always lie above their owner, the shadow must lie below.
   hwnd_ = CreateWindowExA(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kShadowClass, "",
                           WS_POPUP, 0, 0, 0, 0, GetWindow(target, GW_OWNER), nullptr, GetModuleHandleA(nullptr),

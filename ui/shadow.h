@@ -1,5 +1,6 @@
 // The soft drop shadow of a toolkit window: a layered, click-through window kept right behind
-// its target, a little larger than it, with an alpha falloff drawn once per size.
+// its target, a little larger than it, with an alpha falloff drawn once per size. Without
+// desktop composition there is no shadow (the window alone is drawn).
 #pragma once
 
 #include <windows.h>

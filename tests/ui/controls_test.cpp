@@ -6,6 +6,7 @@
 
 #include "tests/ui/test_support.h"
 #include "ui/button.h"
+#include "ui/archive.h"
 #include "ui/combo.h"
 #include "ui/edit.h"
 #include "ui/label.h"
@@ -251,6 +252,76 @@ TEST(Controls, ComboSelectsAndRaisesItemSelect) {
   EXPECT_EQ(combo->GetText(), "  已选的空闲设备");
   EXPECT_EQ(window->events.back(), "runtype:itemselect");
   EXPECT_FALSE(combo->SelectItem(2));
+}
+
+}  // namespace
+
+namespace {
+
+// Knows the program's own layout types, as the program's windows do.
+class CSkinLayoutWindow : public ui::CSkinWindow {
+ public:
+  explicit CSkinLayoutWindow(std::string file) : file_(std::move(file)) {}
+  const char* GetWindowClassName() const override { return "TestSkinLayoutWnd"; }
+  std::string GetSkinFile() override { return file_; }
+  ui::CControlUI* CreateControl(const std::string& type) override {
+    if (type == "MulText") return new ui::CTextUI();
+    if (type == "Vedio") {
+      auto* surface = new ui::CControlUI();
+      surface->SetBkColor(0xFF000000);
+      return surface;
+    }
+    return nullptr;
+  }
+
+ private:
+  std::string file_;
+};
+
+std::string EmbeddedSkinBytes() {
+  HMODULE module = GetModuleHandleA(nullptr);
+  HRSRC info = FindResourceA(module, MAKEINTRESOURCEA(136), "ZIPRES");
+  return std::string(static_cast<const char*>(LockResource(LoadResource(module, info))), SizeofResource(module, info));
+}
+
+TEST(SkinLayouts, EveryLayoutBuildsWithoutProblems) {
+  std::string bytes = EmbeddedSkinBytes();
+  ui::CZipArchive archive;
+  ASSERT_TRUE(archive.OpenMemory(bytes.data(), bytes.size()));
+  int layouts = 0;
+  for (const std::string& name : archive.Names()) {
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".xml") != 0) continue;
+    ++layouts;
+    test::LogCapture log;
+    CSkinLayoutWindow window(name);
+    ASSERT_NE(window.Create(nullptr, name.c_str(), WS_POPUP, 0), nullptr) << name;
+    EXPECT_NE(window.GetRoot(), nullptr) << name;
+    EXPECT_GT(window.GetInitSize().cx, 0) << name;
+    std::vector<std::string> problems;
+    for (const std::string& line : log.Lines()) {
+      if (line.find("no Latin glyphs") == std::string::npos) problems.push_back(line);  // the test bed's fonts
+    }
+    EXPECT_TRUE(problems.empty()) << name << ": " << (problems.empty() ? "" : problems.front());
+  }
+  EXPECT_GE(layouts, 6);
+}
+
+TEST(SkinLayouts, PhoneWindowLayoutDrawsAtItsDesignedSize) {
+  CSkinLayoutWindow window("screen.xml");
+  ASSERT_NE(window.Create(nullptr, "screen", WS_POPUP, 0, 700, 40), nullptr);
+  window.FindControl("title")->SetText("云手机-01(Android 10)");
+  window.ShowWindow(true, false);
+  window.LayoutNow();
+  UpdateWindow(window.GetHWND());
+  test::PumpFor(50);
+  RECT rc;
+  GetWindowRect(window.GetHWND(), &rc);
+  EXPECT_EQ(rc.right - rc.left, 480);
+  EXPECT_EQ(rc.bottom - rc.top, 860);
+  EXPECT_EQ(window.FindControl("toolsdown")->GetPos().bottom - window.FindControl("toolsdown")->GetPos().top, 146);
+  test::Picture picture = test::Screenshot(window.GetHWND(), "screen");
+  // Light title text on the dark title bar.
+  EXPECT_GT(picture.CountNear(window.FindControl("title")->GetPos(), 0xE6E8EB, 60), 20);
 }
 
 }  // namespace
