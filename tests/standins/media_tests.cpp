@@ -227,6 +227,8 @@ TEST_F(MediaTest, PhoneEventsReachTheirCallbacksInTheAnsiCodePage) {
         {"event shell {\"msg\":\"ok\"}", "Shell", "{\"msg\":\"ok\"}"},
         {"event pip {\"adbCmd\":\"push\",\"result\":\"ok\"}", "Transfer", "{\"adbCmd\":\"push\",\"result\":\"ok\"}"},
         {"event scanlocal", "ScanLocal", ""},
+        // A picture answer without a picture: the path is empty.
+        {"event screenshot", "VideoCut", "{\"szScreenCutPngPath\":\"\"}"},
     };
     for (const Case& c : cases) {
         ClearReceived();

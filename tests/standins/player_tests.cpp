@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "player_api.h"
+#include "protocol/net_io.h"
 #include "standins_env.h"
 #include "bind_function.h"
 #include "window_pixels.h"
@@ -273,6 +275,75 @@ TEST_F(PlayerTest, NothingIsDrawnBeforePlay) {
     EXPECT_FALSE(window.Saw(PLAYER_MSG_FIRST_FRAME));
     Library().play(player_);
     EXPECT_TRUE(window.PumpUntil([&] { return window.Saw(PLAYER_MSG_FIRST_FRAME); }, 5000));
+}
+
+// A broken video server: accepts one player, reads its first message, sends `bytes`, and keeps
+// the connection open until the test ends.
+class BrokenServer {
+public:
+    explicit BrokenServer(const std::string& bytes) : bytes_(bytes) {
+        int error = 0;
+        listener_ = standin::ListenLoopback(0, &port_, &error);
+        thread_ = std::thread([this] {
+            client_.reset(accept(listener_.get(), nullptr, nullptr));
+            uint8_t length[4];
+            if (!standin::RecvAll(client_.get(), length, 4)) return;
+            std::string first(standin::GetBigEndian32(length), '\0');
+            if (!first.empty()) standin::RecvAll(client_.get(), &first[0], first.size());
+            standin::SendAll(client_.get(), bytes_.data(), bytes_.size());
+        });
+    }
+    ~BrokenServer() {
+        listener_.reset();
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+
+private:
+    std::string bytes_;
+    uint16_t port_ = 0;
+    standin::SocketHandle listener_, client_;
+    std::thread thread_;
+};
+
+std::string Header(const char* magic, uint32_t kind, uint32_t size) {
+    std::string h(magic, 4);
+    uint8_t b[12] = {};
+    standin::PutBigEndian32(b, kind);
+    standin::PutBigEndian32(b + 8, size);
+    return h + std::string(reinterpret_cast<char*>(b), 12);
+}
+
+TEST_F(PlayerTest, BrokenStreamsAreReportedAndNeverCrash) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int code, kind;
+        bool posted;  // PLAYER_MSG_RECV_ERROR
+    } cases[] = {
+        {"wrong magic", Header("XFRM", 1, 10) + std::string(10, 'x'), PLAYER_ERR_BAD_RECORD, 0, true},
+        {"unknown kind", Header("VFRM", 9, 0), PLAYER_ERR_BAD_RECORD, 0, true},
+        {"oversized picture", Header("VFRM", 1, 0x7FFFFFFF), PLAYER_ERR_BAD_RECORD, 0, true},
+        {"fault of the wrong size", Header("VFRM", 3, 4) + "abcd", PLAYER_ERR_BAD_RECORD, 0, true},
+        {"picture that is no JPEG", Header("VFRM", 1, 5) + "hello", 1, PLAYER_KIND_FRAME_SKIPPED, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        BrokenServer server(c.bytes);
+        TestWindow window(100, 100);
+        int socket = 0;
+        player_handle p = Library().open(server.host().c_str(), window.hwnd(), &socket, "");
+        ASSERT_NE(p, nullptr) << c.name;
+        Library().play(p);
+        ASSERT_TRUE(window.PumpUntil([&] { return !Errors().empty(); }, 5000)) << c.name;
+        window.Pump(100);
+        std::vector<ErrorReport> errors = Errors();
+        EXPECT_EQ(errors.size(), 1u) << c.name;
+        EXPECT_EQ(errors[0].code, c.code) << c.name;
+        EXPECT_EQ(errors[0].kind, c.kind) << c.name;
+        EXPECT_EQ(window.Saw(PLAYER_MSG_RECV_ERROR), c.posted) << c.name;
+        EXPECT_EQ(Library().close(p), 0) << c.name;
+    }
 }
 
 }  // namespace
