@@ -2,6 +2,10 @@
 // edits, menus and bad layouts (logged, built as far as possible, no crash).
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
 #include <memory>
 
 #include "tests/ui/test_support.h"
@@ -322,6 +326,76 @@ TEST(SkinLayouts, PhoneWindowLayoutDrawsAtItsDesignedSize) {
   test::Picture picture = test::Screenshot(window.GetHWND(), "screen");
   // Light title text on the dark title bar.
   EXPECT_GT(picture.CountNear(window.FindControl("title")->GetPos(), 0xE6E8EB, 60), 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowFrame, CaptionDragsBordersResizeAndLimitsApply) {
+  auto window = OpenWindow(u8R"(<Window caption="0,0,0,30" sizebox="6,6,6,6" mininfo="200,150" maxinfo="900,800">
+      <VerticalLayout><HorizontalLayout height="30"><Label name="title" text="标题"/><Button name="closebtn" width="30"/></HorizontalLayout><Control/></VerticalLayout>
+    </Window>)", 320, 240);
+  RECT rc;
+  GetWindowRect(window->GetHWND(), &rc);
+  auto hit = [&](int x, int y) {
+    return SendMessageA(window->GetHWND(), WM_NCHITTEST, 0, MAKELPARAM(rc.left + x, rc.top + y));
+  };
+  struct Probe {
+    int x, y;
+    LRESULT expected;
+  } probes[] = {
+      {100, 15, HTCAPTION},   // on the title label
+      {305, 15, HTCLIENT},    // on the close button
+      {100, 100, HTCLIENT},   // below the caption
+      {2, 100, HTLEFT},       {317, 100, HTRIGHT},      {100, 2, HTTOP},       {100, 238, HTBOTTOM},
+      {2, 2, HTTOPLEFT},      {317, 238, HTBOTTOMRIGHT},
+  };
+  for (const Probe& probe : probes) {
+    EXPECT_EQ(hit(probe.x, probe.y), probe.expected) << probe.x << "," << probe.y;
+  }
+  MINMAXINFO info{};
+  SendMessageA(window->GetHWND(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMinTrackSize.x, 200);
+  EXPECT_EQ(info.ptMinTrackSize.y, 150);
+  EXPECT_EQ(info.ptMaxTrackSize.x, 900);
+  EXPECT_EQ(info.ptMaxTrackSize.y, 800);
+  // Limits from code replace the layout's.
+  window->SetMinInfo(345, 590);
+  SendMessageA(window->GetHWND(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMinTrackSize.x, 345);
+  EXPECT_EQ(info.ptMinTrackSize.y, 590);
+  // The close button closes the window through the default notify handling.
+  window->Find<ui::CButtonUI>("closebtn")->Activate();
+  test::PumpFor(50);
+  EXPECT_EQ(window->GetHWND(), nullptr);
+}
+
+TEST(WindowFrame, TooltipShowsWhileTheMouseRestsOnAControl) {
+  auto window = OpenWindow(u8R"(<VerticalLayout inset="20,20,20,20"><Button name="tip" text="悬停" height="40" tooltip="切换群控同步状态"/></VerticalLayout>)");
+  POINT centre = test::ControlCentre(window.get(), "tip");
+  INPUT move{};
+  move.type = INPUT_MOUSE;
+  move.mi.dx = static_cast<LONG>((centre.x * 65535LL) / (GetSystemMetrics(SM_CXSCREEN) - 1));
+  move.mi.dy = static_cast<LONG>((centre.y * 65535LL) / (GetSystemMetrics(SM_CYSCREEN) - 1));
+  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &move, sizeof(move));
+  HWND tooltip = nullptr;
+  DWORD start = GetTickCount();
+  while (!tooltip && GetTickCount() - start < 3000) {
+    test::PumpFor(50);
+    HWND candidate = test::FindProcessWindow("tooltips_class32");
+    if (candidate && IsWindowVisible(candidate)) tooltip = candidate;
+  }
+  ASSERT_NE(tooltip, nullptr);
+  wchar_t text[64] = {0};
+  TTTOOLINFOW info{};
+  info.cbSize = sizeof(info);
+  info.hwnd = window->GetHWND();
+  info.uId = 1;
+  info.lpszText = text;
+  SendMessageW(tooltip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(ui::WideToAnsi(text), "切换群控同步状态");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // their notify path, closed, results checked; a picture of each is kept in TEST_OUTPUT_DIR.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "common/message_box.h"
 #include "common/message_tip.h"
@@ -146,6 +148,33 @@ TEST_F(MessageBoxes, CountdownClosesByItselfAndPosts3146ToTheOwner) {
   ASSERT_FALSE(counts.empty());
   EXPECT_EQ(counts.front(), "  退出（10s）");
   EXPECT_EQ(counts.back(), "  退出（1s）");
+}
+
+TEST_F(MessageBoxes, BoxShownFromAWorkerThreadOverTheOwnerOfThisThread) {
+  // As the idle watch does: the box runs its own loop on the worker; this thread keeps pumping.
+  std::atomic<int> result{-1};
+  std::string failure;
+  std::thread worker([&] {
+    ui::CSkinWindow* box = nullptr;
+    test::Script script;
+    script.Then([&] { return Visible("MessageBoxOKWnd", &box); })
+        .Then([&] {
+          test::Screenshot(box->GetHWND(), "MessageBoxOK_worker");
+          test::ClickAt(test::ControlCentre(box, "continue"));
+          return true;
+        })
+        .Then([] { return test::FindProcessWindow("MessageBoxOKWnd") == nullptr; });
+    script.Start();
+    result = ShowMessageBoxOK(Owner(), "您长时间未操作，将自动断开视频连接（不影响云手机内应用运行）", "您还在吗？", false, 10) ? 1 : 0;
+    failure = script.Failure();
+  });
+  DWORD start = GetTickCount();
+  while (result < 0 && GetTickCount() - start < 15000) test::PumpFor(20);
+  worker.join();
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(owner_->idleCuts, 0);
+  EXPECT_TRUE(IsWindowEnabled(Owner()));
 }
 
 TEST_F(MessageBoxes, MinimisedOrMissingOwnerGivesFalseAtOnce) {
