@@ -88,4 +88,7 @@ public:
     // Compares dotted versions number by number up to the shorter count: 1, -1 or 0
     // ("1.2" and "1.2.5" compare equal).
     static int CompareVer(const CString& versionA, const CString& versionB, wchar_t separator);
+
+    // ---- System operations (folders, clipboard, file times, services, network...) ------------
+    // They are declared below and implemented in files of their own.
 };
