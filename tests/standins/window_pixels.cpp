@@ -22,18 +22,22 @@ TestWindow::TestWindow(int clientWidth, int clientHeight) {
     wc.lpszClassName = kClass;
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
     RegisterClassW(&wc);
-    hwnd_ = CreateWindowExW(0, kClass, L"surface", WS_POPUP | WS_VISIBLE, 0, 0, clientWidth, clientHeight, nullptr,
-                            nullptr, wc.hInstance, this);
+    // The player draws into a child window, as in the program: a top-level frame holds it.
+    frame_ = CreateWindowExW(0, kClass, L"surface frame", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                             clientWidth + 20, clientHeight + 40, nullptr, nullptr, wc.hInstance, nullptr);
+    hwnd_ = CreateWindowExW(0, kClass, L"surface", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 10, 30, clientWidth,
+                            clientHeight, frame_, nullptr, wc.hInstance, nullptr);
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     Pump(100);
 }
 
 TestWindow::~TestWindow() {
-    if (hwnd_) DestroyWindow(hwnd_);
+    if (frame_) DestroyWindow(frame_);
 }
 
 void TestWindow::Resize(int clientWidth, int clientHeight) {
-    SetWindowPos(hwnd_, nullptr, 0, 0, clientWidth, clientHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(frame_, nullptr, 0, 0, clientWidth + 20, clientHeight + 40, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_, nullptr, 10, 30, clientWidth, clientHeight, SWP_NOZORDER | SWP_NOACTIVATE);
     Pump(50);
 }
 

@@ -1,4 +1,4 @@
-// A plain window for the player to draw into, the messages posted to it, and pixel helpers:
+// A child window (in a top-level frame) for the player to draw into, the messages posted to it, and pixel helpers:
 // capture a window, load and save pictures, compare them.
 #pragma once
 
@@ -37,7 +37,8 @@ public:
 
 private:
     static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
-    HWND hwnd_ = nullptr;
+    HWND frame_ = nullptr;  // owned: the top-level window
+    HWND hwnd_ = nullptr;   // owned by frame_: the child the player draws into
     std::vector<PostedMessage> messages_;
 };
 
