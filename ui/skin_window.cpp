@@ -284,26 +284,25 @@ UINT CSkinWindow::ShowModal() {
   SetForegroundWindow(hwnd_);
   bool ownerWasEnabled = owner && IsWindowEnabled(owner);
   if (owner) EnableWindow(owner, FALSE);
+  UINT result = RunMessageLoop();
+  if (owner && ownerWasEnabled) EnableWindow(owner, TRUE);
+  if (owner && IsWindow(owner)) SetFocus(owner);
+  modal_ = false;
+  return result;
+}
+
+UINT CSkinWindow::RunMessageLoop() {
   MSG msg;
-  bool quit = false;
-  WPARAM quitCode = 0;
-  while (!destroyed_) {
+  while (!destroyed_ && hwnd_) {
     if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
-      quit = true;
-      quitCode = msg.wParam;
+      // The window stays when the loop ends by WM_QUIT; an outer loop gets the quit as well.
+      PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
     if (PreTranslateMessage(&msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
-  if (owner && ownerWasEnabled) EnableWindow(owner, TRUE);
-  if (owner && IsWindow(owner)) SetFocus(owner);
-  if (quit) {
-    // The window stays if the loop ended by WM_QUIT; the outer loop gets the quit as well.
-    PostQuitMessage(static_cast<int>(quitCode));
-  }
-  modal_ = false;
   return modalResult_;
 }
 

@@ -52,6 +52,9 @@ class CSkinWindow {
   // Shows the window and runs a message loop until it is destroyed; the owner is disabled
   // meanwhile. Returns the value given to Close. A WM_QUIT ends the loop and is posted again.
   UINT ShowModal();
+  // Runs the message loop of this thread until the window is destroyed, without showing it or
+  // disabling its owner (a hidden main window). Each message passes PreTranslateMessage first.
+  UINT RunMessageLoop();
   bool IsModal() const { return modal_; }
   // Asks the window to close (posts WM_CLOSE with the result as its first parameter).
   void Close(UINT result = IDOK);
