@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -115,6 +116,36 @@ TEST(ImageCache, DecodesOncePerPathAndDropsOnRequest) {
   EXPECT_TRUE(log.Contains("no\\such.png not found"));
   EXPECT_EQ(ui::GetImage("MessageBox.xml"), nullptr);  // not an image
   EXPECT_TRUE(log.Contains("cannot be decoded"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageCache, PlainFilesOutsideTheArchiveAndBrokenPictures) {
+  // A picture from the folder and one by absolute path, then a cut-off copy of it.
+  std::string png;
+  ASSERT_TRUE(ui::ReadSkinFile("common\\icon_info.png", &png));
+  CreateDirectoryA("plainskin", nullptr);
+  FILE* file = std::fopen("plainskin\\whole.png", "wb");
+  ASSERT_NE(file, nullptr);
+  std::fwrite(png.data(), 1, png.size(), file);
+  std::fclose(file);
+  file = std::fopen("plainskin\\broken.png", "wb");
+  std::fwrite(png.data(), 1, png.size() / 3, file);
+  std::fclose(file);
+  char cwd[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, cwd);
+  ui::SetSkinFolder(std::string(cwd) + "\\plainskin");
+  auto whole = ui::GetImage("whole.png");
+  ASSERT_NE(whole, nullptr);
+  EXPECT_NE(ui::GetImage(std::string(cwd) + "\\plainskin\\whole.png"), nullptr);
+  test::LogCapture log;
+  EXPECT_EQ(ui::GetImage("broken.png"), nullptr);
+  EXPECT_TRUE(log.Contains("broken.png"));
+  ui::SetSkinFolder("");
+  ui::DropImage("whole.png");
+  EXPECT_EQ(ui::GetImage("whole.png"), nullptr);  // the folder is no longer searched
 }
 
 }  // namespace

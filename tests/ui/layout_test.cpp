@@ -147,3 +147,38 @@ TEST(Layout, VerticalScrollKeepsContentAndClampsPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged layouts (cut short, bytes changed) build what they can without crashing.
+TEST(Layout, DamagedLayoutTextsNeverCrash) {
+  const std::string good =
+      R"(<?xml version="1.0" encoding="utf-8"?><Window size="280,160" caption="0,0,0,40"><Font id="0" name="x" size="13"/>)"
+      R"(<VerticalLayout inset="1,1,1,1"><Label name="title" height="40" textpadding="16,4,16,0"/>)"
+      R"(<HorizontalLayout height="37" childpadding="4"><Button name="a" width="50%" pos="14,0,135,37"/>)"
+      R"(<TileLayout columns="0" itemsize="-5,x"/><TabLayout selectedid="9"><Control/></TabLayout>)"
+      R"(<List><ListHeader><ListHeaderItem width="-3"/></ListHeader></List><Combo><ListLabelElement/></Combo></HorizontalLayout>)"
+      R"(</VerticalLayout></Window>)";
+  unsigned int seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  int built = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::string text = good;
+    if (round % 3 == 0) {
+      text.resize(next() % text.size());
+    } else {
+      for (int i = 0; i < 1 + round % 7; ++i) text[next() % text.size()] = static_cast<char>(next() & 0xFF);
+    }
+    std::unique_ptr<ui::CControlUI> root(ui::BuildLayoutFromText(text, nullptr, "damaged"));
+    if (!root) continue;
+    ++built;
+    root->SetPos(RECT{0, 0, 280, 160});
+    root->SetPos(RECT{0, 0, 0, 0});
+  }
+  EXPECT_GT(built, 0);
+}
+
+}  // namespace
