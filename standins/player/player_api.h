@@ -62,7 +62,9 @@ typedef struct player_stream* player_handle;
 /* Other kinds: */
 #define PLAYER_KIND_DECODER      8003 /* code 1: the picture decoder cannot be created */
 #define PLAYER_KIND_FRAME_SKIPPED 8004 /* code 1: one picture could not be decoded; the stream goes on */
-#define PLAYER_KIND_STALLED      8005 /* code 1: no picture for 10 s while the connection lives */
+#define PLAYER_KIND_STALLED      8005 /* code 1: no picture for 10 s while the connection lives
+                                          (once per stall; the environment variable
+                                          STANDIN_PLAYER_STALL_MS, read at open, sets another time) */
 /* A fault record sent by the phone is reported with the code and kind it carries. */
 
 typedef void(PLAYER_CALL* player_error_callback)(int code, int kind);

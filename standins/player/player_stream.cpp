@@ -1,6 +1,7 @@
 #include "player_stream.h"
 
 #include <chrono>
+#include <cstdlib>
 
 #include "jpeg_decoder.h"
 #include "player_api.h"
@@ -12,6 +13,16 @@ namespace player {
 namespace {
 constexpr int kConnectTimeoutMs = 5000;
 constexpr int kStallMs = 10000;
+
+// The stall time: 10 s, or STANDIN_PLAYER_STALL_MS (100..600000) for tests and slow links.
+DWORD StallMs() {
+    char value[16] = {};
+    if (GetEnvironmentVariableA("STANDIN_PLAYER_STALL_MS", value, sizeof(value)) > 0) {
+        const long ms = std::strtol(value, nullptr, 10);
+        if (ms >= 100 && ms <= 600000) return static_cast<DWORD>(ms);
+    }
+    return kStallMs;
+}
 constexpr int kRepaintMs = 250;  // the window may have been covered: draw the last picture again
 }  // namespace
 
@@ -38,7 +49,7 @@ bool PlayerStream::Open(const std::string& host, HWND window, const std::string&
         socket_.reset();
         return false;
     }
-    DWORD timeout = kStallMs;
+    DWORD timeout = StallMs();
     setsockopt(socket_.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof(timeout));
     window_ = window;
     *socketOut = static_cast<int>(socket_.get());

@@ -263,6 +263,25 @@ TEST_F(PlayerTest, PhoneFaultsReachTheErrorCallbackWithTheirCodeAndKind) {
     EXPECT_TRUE(window.PumpUntil([&] { return FramesDrawn() > before; }, 3000));
 }
 
+TEST_F(PlayerTest, AStalledStreamIsReportedOnceAndPlaysOnWhenPicturesReturn) {
+    SetEnvironmentVariableA("STANDIN_PLAYER_STALL_MS", "300");
+    TestWindow window(180, 320);
+    OpenAndPlay(window, true);
+    SetEnvironmentVariableA("STANDIN_PLAYER_STALL_MS", nullptr);
+    ASSERT_TRUE(window.PumpUntil([&] { return window.Saw(PLAYER_MSG_FIRST_FRAME); }, 10000));
+    Phone().Command("pause video on");
+    ASSERT_TRUE(window.PumpUntil([&] { return !Errors().empty(); }, 5000));
+    window.Pump(800);  // more than two stall times: still one report
+    std::vector<ErrorReport> errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, 1);
+    EXPECT_EQ(errors[0].kind, PLAYER_KIND_STALLED);
+    Phone().Command("pause video off");
+    const int before = FramesDrawn();
+    EXPECT_TRUE(window.PumpUntil([&] { return FramesDrawn() > before; }, 3000));
+    EXPECT_FALSE(window.Saw(PLAYER_MSG_RECV_ERROR));
+}
+
 TEST_F(PlayerTest, NothingIsDrawnBeforePlay) {
     TestWindow window(180, 320);
     int socket = 0;
