@@ -97,5 +97,33 @@ draw screen/videofail.png 71 91 -fill none -stroke '#6B7380' -strokewidth 8 \
   -draw "roundrectangle 60,8 224,300 22,22" -draw "line 120,36 164,36" \
   -stroke '#FF6B5E' -strokewidth 10  -draw "line 100,140 184,224" -draw "line 184,140 100,224"
 draw screen/videoretry.png 121 37 -fill "$BLUE" -draw "roundrectangle 0,0 483,147 20,20"
+
+# Script source badges (30 x 18): QR import (blue), market (orange), web (green).
+badge() {
+  local out=$1 color=$2
+  shift 2
+  draw "$out" 30 18 -fill "$color" -draw "roundrectangle 0,0 119,71 12,12" "$@"
+}
+badge script/qrico.png "$BLUE" -fill white -draw "rectangle 36,14 54,32" -draw "rectangle 66,14 84,32" \
+  -draw "rectangle 36,40 54,58" -draw "rectangle 66,44 74,52" -draw "rectangle 78,40 84,58"
+badge script/marketico.png '#FF8A00' -fill none -stroke white -strokewidth 6 \
+  -draw "roundrectangle 40,26 80,58 4,4" -draw "arc 48,12 72,40 180,360"
+badge script/webico.png '#16A34A' -fill none -stroke white -strokewidth 5 \
+  -draw "circle 60,36 60,14" -draw "ellipse 60,36 9,22 0,360" -draw "line 38,36 82,36"
+
+# Run states (16 x 16): finished (green check), running (blue play), failed (red cross).
+state_over() { draw "$1" 16 16 -fill '#16A34A' -draw "circle 32,32 32,2" -fill none -stroke white -strokewidth 7 -draw "polyline 17,33 27,43 47,21"; }
+state_run() { draw "$1" 16 16 -fill "$BLUE" -draw "circle 32,32 32,2" -fill white -draw "polygon 25,18 25,46 47,32"; }
+state_fail() { draw "$1" 16 16 -fill '#E5484D' -draw "circle 32,32 32,2" -stroke white -strokewidth 7 -draw "line 21,21 43,43" -draw "line 43,21 21,43"; }
+state_over script/astateover.png
+state_over script/sstateover.png
+state_run script/astaterun.png
+state_run script/sstaterun.png
+state_fail script/astatefail.png
+state_fail script/sstatefail.png
+
+# Empty settings page (120 x 90): a light box with a dashed outline.
+draw noui.png 120 90 -fill '#F2F3F5' -draw "roundrectangle 60,40 420,320 24,24" \
+  -fill none -stroke '#C9CDD4' -strokewidth 6 -draw "line 150,140 330,140" -draw "line 150,190 290,190" -draw "line 150,240 250,240"
 rm -f /tmp/close?.png /tmp/min?.png /tmp/cb?.png /tmp/tab?.png
 echo "images written to $SKIN"
