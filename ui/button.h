@@ -21,6 +21,9 @@ class CButtonUI : public CLabelUI {
   void SetPushedImage(const std::string& desc) { pushedImage_ = desc; Invalidate(); }
   void SetDisabledImage(const std::string& desc) { disabledImage_ = desc; Invalidate(); }
   void SetForeImage(const std::string& desc) { foreImage_ = desc; Invalidate(); }
+  void SetHotTextColor(Argb color) { hotTextColor_ = color; Invalidate(); }
+  void SetHotBkColor(Argb color) { hotBkColor_ = color; Invalidate(); }
+  void SetPushedBkColor(Argb color) { pushedBkColor_ = color; Invalidate(); }
   bool IsHot() const { return hot_; }
   bool IsPushed() const { return pushed_ && inside_; }
 
@@ -62,6 +65,11 @@ class COptionUI : public CButtonUI {
   // Raises "click" first, then changes the selection: an option of a group becomes selected,
   // an option without group flips.
   void Activate() override;
+  void SetSelectedImage(const std::string& desc) { selectedImage_ = desc; Invalidate(); }
+  void SetSelectedHotImage(const std::string& desc) { selectedHotImage_ = desc; Invalidate(); }
+  void SetSelectedDisabledImage(const std::string& desc) { selectedDisabledImage_ = desc; Invalidate(); }
+  void SetSelectedTextColor(Argb color) { selectedTextColor_ = color; Invalidate(); }
+  void SetSelectedBkColor(Argb color) { selectedBkColor_ = color; Invalidate(); }
 
   void DoInit() override;
   bool SetAttribute(const std::string& name, const std::string& value) override;

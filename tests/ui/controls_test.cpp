@@ -226,7 +226,7 @@ TEST(Controls, MenuItemReachesTheOwnerAsMessage1145) {
   RegisterClassA(&wc);
   HWND owner = CreateWindowExA(0, "TestMenuOwner", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   SetWindowLongPtrA(owner, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&chosen));
-  ui::CMenuWnd* menu = ui::CMenuWnd::Show(owner, POINT{200, 200}, "", {"全部设备", "未连接", "已连接"});
+  ui::CMenuWnd* menu = ui::CMenuWnd::Show(owner, POINT{200, 200}, "menuseldevice.xml", {"全部设备", "未连接", "已连接"});
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->GetItemCount(), 3);
   test::PumpFor(100);
