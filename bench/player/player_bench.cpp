@@ -3,7 +3,8 @@
 //       frames drawn per second into a portrait window of W x H (default 720 x 1280) while the
 //       phone streams as fast as it can, and the CPU time of this process per drawn frame
 //       --distinct: every picture differs from the one before (two pictures of the phone,
-//       alternating, served by this program), so each one is decoded
+//       alternating, served by this program at 100 a second), so each one is decoded
+//   BENCH_TRACE=1 in the environment prints the player's log lines with their times
 //   player_bench.exe first-frame --port N
 //       milliseconds from this process's creation to the first picture on screen, with the
 //       phone already running on video port N
@@ -58,6 +59,10 @@ double ProcessCpuSeconds() {
     FILETIME created, exited, kernel, user;
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
     return FileTimeSeconds(kernel) + FileTimeSeconds(user);
+}
+
+void PLAYER_CALL LogLine(const char* text) {
+    if (getenv("BENCH_TRACE")) fprintf(stderr, "%.1f %s\n", SinceCreation(), text);
 }
 
 bool g_painted = false;
@@ -195,7 +200,8 @@ bool FetchTwoFrames(int commandPort, std::string records[2]) {
     return true;
 }
 
-// Serves the two records alternately, as fast as the player takes them. Returns the port.
+// Serves the two records alternately, 100 a second (more than the player can decode, few enough
+// that serving them costs little of the measured CPU). Returns the port.
 int ServeAlternating(const std::string records[2], std::thread* server) {
     int error = 0;
     uint16_t port = 0;
@@ -211,6 +217,7 @@ int ServeAlternating(const std::string records[2], std::thread* server) {
         for (uint64_t i = 0;; ++i) {
             const std::string& r = i % 2 ? b : a;
             if (!standin::SendAll(c.get(), r.data(), r.size())) return;
+            Sleep(10);
         }
     });
     return port;
@@ -254,6 +261,7 @@ int main(int argc, char** argv) {
     auto getParam = Bind<player_getparam_fn>(module, "player_getparam");
     auto close = Bind<player_close_fn>(module, "player_close");
     init();
+    Bind<player_set_log_callback_fn>(module, "player_set_log_callback")(LogLine);
     PROCESS_INFORMATION phone = {};
     int port = givenPort, commandPort = 0;
     if (!port) port = StartPhone(mode == "first-frame" ? 30 : 240, &phone, &commandPort);
