@@ -54,7 +54,8 @@ bool PlayerStream::Open(const std::string& host, HWND window, const std::string&
     window_ = window;
     *socketOut = static_cast<int>(socket_.get());
     receiver_ = std::thread([this] { ReceiveLoop(); });
-    drawer_ = std::thread([this] { DrawLoop(); });
+    // Two decoders: decoding is the costly step, and pictures can be decoded side by side.
+    for (int i = 0; i < kDecoders; ++i) drawers_[i] = std::thread([this, i] { DrawLoop(i == 0); });
     Log("open: connected to " + host);
     return true;
 }
@@ -122,7 +123,8 @@ void PlayerStream::Close() {
     if (socket_.valid()) shutdown(socket_.get(), SD_BOTH);
     Wake();
     if (receiver_.joinable()) receiver_.join();
-    if (drawer_.joinable()) drawer_.join();
+    for (std::thread& t : drawers_)
+        if (t.joinable()) t.join();
     socket_.reset();
 }
 
@@ -192,59 +194,81 @@ void PlayerStream::ReceiveLoop() {
         {
             std::lock_guard<std::mutex> hold(lock_);
             pending_ = std::make_shared<const std::string>(std::move(payload));
+            pendingSeq_ = static_cast<uint64_t>(framesReceived_.load());
         }
         Wake();
     }
 }
 
-void PlayerStream::DrawLoop() {
+void PlayerStream::DrawLoop(bool repaints) {
     JpegDecoder decoder;
-    if (!decoder.ready()) ReportError(1, PLAYER_KIND_DECODER);
-    PictureBlitter blitter;
+    if (!decoder.ready() && !decoderFailureReported_.exchange(true)) ReportError(1, PLAYER_KIND_DECODER);
     Picture picture;
-    std::string lastJpeg;  // bytes of the picture on screen: a repeated picture is not decoded again
-    bool haveDecoded = false;
-    bool announced = false;
     while (!closing_) {
         std::shared_ptr<const std::string> jpeg;
-        bool draw = false;
-        DrawArea area;
+        uint64_t seq = 0;
+        bool wanted = false, playing = false;
         {
             std::unique_lock<std::mutex> hold(lock_);
             wake_.wait_for(hold, std::chrono::milliseconds(kRepaintMs),
                            [this] { return closing_ || pending_ || redraw_; });
             if (closing_) break;
             jpeg.swap(pending_);
-            draw = playing_ && (jpeg || haveDecoded);
+            seq = pendingSeq_;
+            wanted = jpeg || redraw_ || repaints;  // a time-out repaints what is on screen
             redraw_ = false;
-            area = area_;
+            playing = playing_;
         }
-        if (jpeg && haveDecoded && *jpeg == lastJpeg) {
+        if (!wanted) continue;
+        if (jpeg) {
+            bool repeat;
+            {
+                std::lock_guard<std::mutex> hold(drawLock_);
+                repeat = haveDecoded_ && *jpeg == currentJpeg_;
+            }
             // The phone repeats the last picture while its screen is still: draw, skip decoding.
-        } else if (jpeg && decoder.ready()) {
-            if (decoder.Decode(*jpeg, &picture)) {
-                lastJpeg = *jpeg;
-                haveDecoded = true;
-                std::lock_guard<std::mutex> hold(lock_);
-                videoWidth_ = picture.width;
-                videoHeight_ = picture.height;
-            } else {
-                ReportError(1, PLAYER_KIND_FRAME_SKIPPED);
+            if (!repeat) {
+                if (!decoder.ready()) continue;
+                if (!decoder.Decode(*jpeg, &picture)) {
+                    ReportError(1, PLAYER_KIND_FRAME_SKIPPED);
+                    continue;
+                }
+                std::lock_guard<std::mutex> hold(drawLock_);
+                if (seq < currentSeq_) continue;  // the other decoder put a newer picture up
+                current_.width = picture.width;
+                current_.height = picture.height;
+                current_.pixels.swap(picture.pixels);
+                currentJpeg_ = *jpeg;
+                currentSeq_ = seq;
+                haveDecoded_ = true;
+                std::lock_guard<std::mutex> inner(lock_);
+                videoWidth_ = current_.width;
+                videoHeight_ = current_.height;
             }
         }
-        if (!draw || !haveDecoded) continue;
-        ScreenRect drawn;
-        if (!blitter.Draw(window_, picture, area, &drawn)) continue;
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            drawn_ = drawn;
-            haveDrawn_ = true;
-        }
-        if (jpeg) ++framesDrawn_;
-        if (!announced) {
-            announced = true;
-            PostMessageW(window_, PLAYER_MSG_FIRST_FRAME, static_cast<WPARAM>(picture.width), picture.height);
-        }
+        if (playing) DrawCurrent(jpeg != nullptr);
+    }
+}
+
+void PlayerStream::DrawCurrent(bool newPicture) {
+    std::lock_guard<std::mutex> hold(drawLock_);
+    if (!haveDecoded_) return;
+    DrawArea area;
+    {
+        std::lock_guard<std::mutex> inner(lock_);
+        area = area_;
+    }
+    ScreenRect drawn;
+    if (!blitter_.Draw(window_, current_, area, &drawn)) return;
+    {
+        std::lock_guard<std::mutex> inner(lock_);
+        drawn_ = drawn;
+        haveDrawn_ = true;
+    }
+    if (newPicture) ++framesDrawn_;
+    if (!announced_) {
+        announced_ = true;
+        PostMessageW(window_, PLAYER_MSG_FIRST_FRAME, static_cast<WPARAM>(current_.width), current_.height);
     }
 }
 

@@ -1,6 +1,7 @@
 // One open stream: a receiving thread reads the phone's records and keeps the newest picture;
-// a drawing thread decodes the newest picture and draws it into the window once playing.
-// Pictures that arrive while one is being decoded are skipped, so the screen never lags behind.
+// two drawing threads take turns decoding the newest picture and draw it into the window once
+// playing (a picture older than the one on screen is dropped). Pictures that arrive while both
+// are busy are skipped, so the screen never lags behind.
 #pragma once
 
 #include <windows.h>
@@ -35,19 +36,22 @@ public:
 
 private:
     void ReceiveLoop();
-    void DrawLoop();
+    void DrawLoop(bool repaints);
+    void DrawCurrent(bool newPicture);
     bool ReceiveExact(void* data, size_t size, bool* stalled);
     void Wake();
 
     HWND window_ = nullptr;
     standin::SocketHandle socket_;
     std::thread receiver_;
-    std::thread drawer_;
+    static constexpr int kDecoders = 2;
+    std::thread drawers_[kDecoders];
     std::atomic<bool> closing_{false};
 
     std::mutex lock_;
     std::condition_variable wake_;
     std::shared_ptr<const std::string> pending_;  // newest undecoded picture
+    uint64_t pendingSeq_ = 0;                      // its number in the stream
     bool redraw_ = false;                          // geometry changed: draw again
     bool playing_ = false;
     DrawArea area_;
@@ -57,6 +61,16 @@ private:
     ScreenRect drawn_;
     bool haveDrawn_ = false;
     std::atomic<int> framesDrawn_{0};
+    std::atomic<bool> decoderFailureReported_{false};
+    std::atomic<bool> announced_{false};
+
+    // The picture on screen; drawLock_ is taken before lock_, never the other way round.
+    std::mutex drawLock_;
+    PictureBlitter blitter_;
+    Picture current_;
+    std::string currentJpeg_;
+    uint64_t currentSeq_ = 0;
+    bool haveDecoded_ = false;
     std::atomic<int> framesReceived_{0};
 };
 

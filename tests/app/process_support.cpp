@@ -54,8 +54,10 @@ int HexValue(char c) {
 }
 
 std::string Field(const std::string& line, const std::string& key) {
-    const size_t start = line.find(key + "=");
+    // "data=" must not match inside "dwdata=": keys start the line or follow a blank
+    size_t start = line.compare(0, key.size() + 1, key + "=") == 0 ? 0 : line.find(" " + key + "=");
     if (start == std::string::npos) return std::string();
+    if (start != 0) ++start;
     const size_t value = start + key.size() + 1;
     const size_t end = line.find(' ', value);
     return line.substr(value, end == std::string::npos ? std::string::npos : end - value);

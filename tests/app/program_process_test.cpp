@@ -154,17 +154,24 @@ TEST(Program, ClosingTellsTheParentOnceAndEndsTheProcess) {
         seen = all.size();
         const size_t expected = c.playbackNotice ? 3 : 2;
         ASSERT_EQ(got.size(), expected);
-        size_t i = 0;
-        if (c.playbackNotice) {
-            EXPECT_EQ(got[i].message, 8345u);
-            EXPECT_EQ(got[i].wParam, 123456u);
-            ++i;
+        // The close report goes out directly from the window thread, the playback notice through
+        // the queue: those two may arrive in either order, the close notice comes last.
+        const ParentMessage* report = nullptr;
+        const ParentMessage* playback = nullptr;
+        for (size_t k = 0; k + 1 < got.size(); ++k) {
+            if (got[k].message == WM_COPYDATA) report = &got[k];
+            if (got[k].message == 8345) playback = &got[k];
         }
-        EXPECT_EQ(got[i].message, static_cast<unsigned>(WM_COPYDATA));
-        EXPECT_EQ(got[i].dwData, 2000u);
-        EXPECT_EQ(got[i].wParam, 0u);
-        EXPECT_EQ(got[i].bytes, ExpectedCloseReport(launch));
-        ++i;
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(report->dwData, 2000u);
+        EXPECT_EQ(report->wParam, 0u);
+        EXPECT_EQ(report->bytes, ExpectedCloseReport(launch));
+        if (c.playbackNotice) {
+            ASSERT_NE(playback, nullptr);
+            EXPECT_EQ(playback->wParam, 123456u);
+            EXPECT_EQ(playback->lParam, 0);
+        }
+        const size_t i = got.size() - 1;
         EXPECT_EQ(got[i].message, 8328u);
         EXPECT_EQ(got[i].wParam, 9u);
         EXPECT_EQ(got[i].lParam, c.expectedLParam);
