@@ -142,6 +142,7 @@ std::string CommandServer::Execute(const std::string& line) {
         cJSON_AddStringToObject(j, "pasted", s.pastedText.c_str());
         cJSON_AddStringToObject(j, "notice", s.notice.c_str());
         cJSON_AddNumberToObject(j, "strokes", static_cast<double>(s.strokes.size()));
+        cJSON_AddNumberToObject(j, "openApp", s.openApp);
         cJSON_AddNumberToObject(j, "videoClients", parts_.video->clientCount());
         cJSON_AddNumberToObject(j, "controlClients", parts_.control->clientCount());
         cJSON_AddNumberToObject(j, "framesSent", static_cast<double>(parts_.video->framesSent()));

@@ -87,6 +87,11 @@ void PhoneActions::Touch(const std::string& text) {
     cJSON* y = cJSON_GetObjectItemCaseSensitive(point, "y");
     if (!cJSON_IsNumber(x) || !cJSON_IsNumber(y)) return;
     state_.Touch(status, static_cast<float>(x->valuedouble), static_cast<float>(y->valuedouble));
+    float tapX = 0, tapY = 0;
+    if (status == 1 && state_.LastStrokeWasTap(&tapX, &tapY)) {
+        const int app = AppAt(state_.Snapshot(), tapX, tapY);
+        if (app >= 0) state_.OpenApp(app);
+    }
 }
 
 void PhoneActions::InputKey(const std::string& code) {
@@ -130,8 +135,10 @@ void PhoneActions::Handle(const std::string& fn, const std::string& text, const 
                           CallContext& context) {
     Json j(cJSON_Parse(text.c_str()));
     if (fn == "OnKeyBack") {
+        state_.OpenApp(-1);
         state_.SetNotice(u8"返回", 1);
     } else if (fn == "OnKeyHome") {
+        state_.OpenApp(-1);
         state_.SetNotice(u8"主屏幕", 2);
     } else if (fn == "OnKeyHistory") {
         state_.SetNotice(u8"最近任务", 3);

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cmath>
+
 namespace phone {
 
 namespace {
@@ -126,6 +128,26 @@ void PhoneState::ChangeVolume(int delta) {
     if (s_.volume < 0) s_.volume = 0;
     if (s_.volume > 15) s_.volume = 15;
     Bump();
+}
+
+void PhoneState::OpenApp(int index) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (s_.openApp == index) return;
+    s_.openApp = index;
+    s_.strokes.clear();
+    Bump();
+}
+
+bool PhoneState::LastStrokeWasTap(float* x, float* y) const {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (s_.strokes.empty() || !s_.strokes.back().released || s_.strokes.back().points.empty()) return false;
+    const std::vector<TouchPoint>& points = s_.strokes.back().points;
+    const float slop = 24.0f * s_.portraitWidth / 720.0f;
+    for (const TouchPoint& p : points)
+        if (std::fabs(p.x - points.front().x) > slop || std::fabs(p.y - points.front().y) > slop) return false;
+    *x = points.front().x;
+    *y = points.front().y;
+    return true;
 }
 
 bool PhoneState::ExpireNotice(uint32_t nowTick, uint32_t maxAgeMs) {

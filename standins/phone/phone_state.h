@@ -33,6 +33,7 @@ struct PhoneSnapshot {
     std::string notice;           // UTF-8, short notice (key names, shake, QR code, ...)
     int highlightedKey = 0;       // 1 back, 2 home, 3 recent apps while recently pressed
     int volume = 8;               // 0..15
+    int openApp = -1;             // index into GridApps() of the app on screen, -1 = home screen
     uint64_t version = 0;
 
     bool landscape() const { return rotate == 2; }
@@ -62,6 +63,10 @@ public:
     std::string CutTypedText();
     void SetNotice(const std::string& utf8, int highlightedKey = 0);
     void ChangeVolume(int delta);
+    void OpenApp(int index);  // -1 returns to the home screen
+    // After a release: true when the finished stroke was a tap (it stayed within a few pixels);
+    // *x, *y get its point in screen pixels.
+    bool LastStrokeWasTap(float* x, float* y) const;
     // Clears notices older than `maxAgeMs`; returns true when something changed.
     bool ExpireNotice(uint32_t nowTick, uint32_t maxAgeMs);
 

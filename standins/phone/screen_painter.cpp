@@ -57,6 +57,20 @@ Layout MakeLayout(const PhoneSnapshot& s) {
     return l;
 }
 
+RectF GridIconRect(const Layout& l, int i) {
+    const float cellW = l.grid.Width / l.columns;
+    const float cellH = l.grid.Height / l.rows;
+    const float icon = 108 * l.u;
+    return RectF(l.grid.X + (i % l.columns) * cellW + (cellW - icon) / 2, l.grid.Y + (i / l.columns) * cellH + 8 * l.u,
+                 icon, icon);
+}
+
+RectF DockIconRect(const Layout& l, int i, int count) {
+    const float icon = 100 * l.u;
+    const float cell = l.dock.Width / count;
+    return RectF(l.dock.X + i * cell + (cell - icon) / 2, l.dock.Y + (l.dock.Height - icon) / 2, icon, icon);
+}
+
 void DrawWallpaper(Graphics& g, const Layout& l) {
     LinearGradientBrush sky(PointF(0, 0), PointF(l.w * 0.3f, l.h), Color(255, 38, 32, 96), Color(255, 16, 118, 138));
     g.FillRectangle(&sky, 0.0f, 0.0f, l.w, l.h);
@@ -123,14 +137,12 @@ void DrawSearchBar(Graphics& g, const Layout& l) {
 void DrawGrid(Graphics& g, const Layout& l, int day) {
     int count = 0;
     const AppIcon* apps = GridApps(&count);
-    const float cellW = l.grid.Width / l.columns;
-    const float cellH = l.grid.Height / l.rows;
     const float icon = 108 * l.u;
     SolidBrush white(Color(255, 255, 255, 255));
     SolidBrush shade(Color(110, 0, 0, 0));
     for (int i = 0; i < count && i < l.columns * l.rows; ++i) {
-        const float x = l.grid.X + (i % l.columns) * cellW + (cellW - icon) / 2;
-        const float y = l.grid.Y + (i / l.columns) * cellH + 8 * l.u;
+        const RectF r = GridIconRect(l, i);
+        const float x = r.X, y = r.Y;
         DrawAppIcon(g, apps[i], x, y, icon, day);
         RectF label(x - 20 * l.u, y + icon + 8 * l.u, icon + 40 * l.u, 30 * l.u);
         RectF labelShadow = label;
@@ -246,12 +258,62 @@ void DrawTouches(Graphics& g, const Layout& l, const PhoneSnapshot& s) {
     }
 }
 
+void DrawAppScreen(Graphics& g, const Layout& l, const PhoneSnapshot& s, const SYSTEMTIME& now) {
+    int count = 0;
+    const AppIcon& app = GridApps(&count)[s.openApp];
+    const float u = l.u;
+    SolidBrush page(Color(255, 246, 247, 250));
+    g.FillRectangle(&page, 0.0f, 0.0f, l.w, l.h);
+    const float header = 150 * u;
+    LinearGradientBrush bar(PointF(0, 0), PointF(0, header), Color(app.top), Color(app.bottom));
+    g.FillRectangle(&bar, 0.0f, 0.0f, l.w, header);
+    DrawStatusBar(g, l, now);
+    SolidBrush white(Color(255, 255, 255, 255));
+    DrawTextLine(g, app.label, RectF(32 * u, 60 * u, l.w - 64 * u, 80 * u), 40 * u, true, white);
+    const float icon = 200 * u;
+    const float top = l.landscape ? header + 40 * u : l.h * 0.3f;
+    DrawAppIcon(g, app, (l.w - icon) / 2, top, icon, now.wDay);
+    SolidBrush grey(Color(255, 90, 90, 100));
+    DrawTextLine(g, std::wstring(app.label) + L" 已打开，按返回键回到主屏幕",
+                 RectF(32 * u, top + icon + 30 * u, l.w - 64 * u, 50 * u), 26 * u, false, grey, TextAlign::Centre);
+    SolidBrush navFill(Color(255, 30, 30, 34));
+    g.FillRectangle(&navFill, l.nav);
+}
+
 }  // namespace
+
+int AppAt(const PhoneSnapshot& s, float x, float y) {
+    if (s.openApp >= 0) return -1;
+    const Layout l = MakeLayout(s);
+    int count = 0;
+    const AppIcon* apps = GridApps(&count);
+    for (int i = 0; i < count && i < l.columns * l.rows; ++i)
+        if (GridIconRect(l, i).Contains(x, y)) return i;
+    if (l.dock.Width > 0) {
+        int dockCount = 0;
+        const AppIcon* dock = DockApps(&dockCount);
+        for (int i = 0; i < dockCount; ++i) {
+            if (!DockIconRect(l, i, dockCount).Contains(x, y)) continue;
+            for (int j = 0; j < count; ++j)
+                if (apps[j].glyph == dock[i].glyph) return j;
+        }
+    }
+    return -1;
+}
 
 void PaintScreen(Graphics& g, const PhoneSnapshot& s, const SYSTEMTIME& now) {
     Layout l = MakeLayout(s);
     g.SetSmoothingMode(SmoothingModeAntiAlias);
     g.SetTextRenderingHint(TextRenderingHintAntiAliasGridFit);
+    int appCount = 0;
+    GridApps(&appCount);
+    if (s.openApp >= 0 && s.openApp < appCount) {
+        DrawAppScreen(g, l, s, now);
+        DrawNavBar(g, l, s.highlightedKey);
+        DrawNotice(g, l, s);
+        DrawTouches(g, l, s);
+        return;
+    }
     DrawWallpaper(g, l);
     DrawStatusBar(g, l, now);
     DrawClockWidget(g, l, now);

@@ -17,6 +17,9 @@ void PaintScreen(Gdiplus::Graphics& g, const PhoneSnapshot& s, const SYSTEMTIME&
 // quarter counter-clockwise in it.
 std::unique_ptr<Gdiplus::Bitmap> RenderFrame(const PhoneSnapshot& s, const SYSTEMTIME& now);
 
+// The grid app under the screen point (x, y), or -1; dock icons count as their grid app.
+int AppAt(const PhoneSnapshot& s, float x, float y);
+
 // The upright screen scaled to width x height (for screenshots and preview pictures).
 std::unique_ptr<Gdiplus::Bitmap> RenderScreen(const PhoneSnapshot& s, const SYSTEMTIME& now, int width, int height);
 

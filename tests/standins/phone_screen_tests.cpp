@@ -82,6 +82,27 @@ TEST_F(PhoneScreenTest, TouchMarksLandWhereTheTurnedPictureWasTouched) {
     EXPECT_EQ(after.data[static_cast<size_t>(320) * 360 + 90], before.data[static_cast<size_t>(320) * 360 + 90]);
 }
 
+TEST_F(PhoneScreenTest, TappingAnAppOpensItAndBackReturnsHome) {
+    // The camera is the first icon of the grid: its centre is at (108, 462) of the 720 x 1280
+    // portrait screen, which is (462 / 1280, (720 - 108) / 720) in fractions of the turned frame.
+    const double x = 462.0 / 1280, y = 612.0 / 720;
+    Touch(0, x, y);
+    Touch(2, x + 0.002, y);  // a finger wobbles a little
+    Touch(1, x + 0.002, y);
+    for (int i = 0; i < 100 && Phone().StateNumber("openApp") != 0; ++i) Sleep(20);
+    EXPECT_EQ(Phone().StateNumber("openApp"), 0);
+    SavePng(Screen(L"app_open", 360, 640), OutputFolder() + L"standins_phone_app.png");
+    ASSERT_EQ(Call("OnKeyBack", "{}"), "{\"nResult\":1}");
+    for (int i = 0; i < 100 && Phone().StateNumber("openApp") != -1; ++i) Sleep(20);
+    EXPECT_EQ(Phone().StateNumber("openApp"), -1);
+    // A drag across the icon is no tap.
+    Touch(0, x, y);
+    Touch(2, x + 0.1, y);
+    Touch(1, x + 0.1, y);
+    Sleep(200);
+    EXPECT_EQ(Phone().StateNumber("openApp"), -1);
+}
+
 TEST_F(PhoneScreenTest, TypingPastingAndKeysChangeTheTypedText) {
     struct Step {
         const char* fn;
