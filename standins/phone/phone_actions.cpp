@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "file_server.h"
 #include "image_codec.h"
 #include "protocol/control_wire.h"
 #include "screen_painter.h"
@@ -182,15 +183,20 @@ void PhoneActions::Handle(const std::string& fn, const std::string& text, const 
         context.reply(MakeTextEvent("shell", Print(answer.get())));
     } else if (fn == "AdbPush" || fn == "AdbInstall" || fn == "AdbPull") {
         const std::string command = fn == "AdbPush" ? "push" : fn == "AdbInstall" ? "install" : "pull";
-        const std::string obsUrl = StringMember(j.get(), "obsUrl");
+        std::string obsUrl = StringMember(j.get(), "obsUrl");
+        const std::string desPath = StringMember(j.get(), "desPath");
+        if (command == "pull" && files_) {
+            // The file from the phone: a picture of the screen for .png, otherwise a short text.
+            const std::string name = desPath.substr(desPath.find_last_of('/') + 1);
+            const bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+            obsUrl = files_->Offer(name, png ? ScreenPng(0, 0) : "simulated phone file " + desPath + "\n");
+        }
         Json answer(cJSON_CreateObject());
         cJSON_AddStringToObject(answer.get(), "adbCmd", command.c_str());
-        // A push or install needs the file's address; a pull has no file store on this phone.
-        const char* result = command == "pull" ? "fail: no object storage" : obsUrl.empty() ? "fail: no obsUrl"
-                             : command == "install"                         ? "Success"
-                                                                            : "ok";
+        // A push or install needs the file's address; a pull offers the file at one.
+        const char* result = obsUrl.empty() ? "fail: no obsUrl" : command == "install" ? "Success" : "ok";
         cJSON_AddStringToObject(answer.get(), "result", result);
-        cJSON_AddStringToObject(answer.get(), "desPath", StringMember(j.get(), "desPath").c_str());
+        cJSON_AddStringToObject(answer.get(), "desPath", desPath.c_str());
         cJSON_AddStringToObject(answer.get(), "obsUrl", obsUrl.c_str());
         context.reply(MakeTextEvent("pip", Print(answer.get())));
     }

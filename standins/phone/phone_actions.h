@@ -22,9 +22,12 @@ std::string MakePictureEvent(const std::string& ev, const std::string& png, long
 // {"rotate": r, "nWidth": w, "nHeight": h} for the current orientation.
 std::string MakeResolutionText(const PhoneSnapshot& s);
 
+class FileServer;
+
 class PhoneActions {
 public:
-    explicit PhoneActions(PhoneState& state) : state_(state) {}  // state: borrowed
+    // Both borrowed; files may be null (pulls then fail).
+    PhoneActions(PhoneState& state, FileServer* files) : state_(state), files_(files) {}
 
     // fn and text as received (text UTF-8); `bytes` is the decoded argument of SetMicInput.
     void Handle(const std::string& fn, const std::string& text, const std::string& bytes, CallContext& context);
@@ -39,6 +42,7 @@ private:
     std::string Shell(const std::string& text);
 
     PhoneState& state_;
+    FileServer* files_;
 };
 
 }  // namespace phone

@@ -13,6 +13,7 @@
 #include "call_log.h"
 #include "command_server.h"
 #include "control_server.h"
+#include "file_server.h"
 #include "image_codec.h"
 #include "phone_actions.h"
 #include "phone_state.h"
@@ -22,7 +23,7 @@
 namespace {
 
 struct Options {
-    uint16_t videoPort = 0, controlPort = 0, commandPort = 0;
+    uint16_t videoPort = 0, controlPort = 0, commandPort = 0, filesPort = 0;
     int fps = 30, quality = 80;
     int width = 720, height = 1280;
     std::wstring portsFile, logFile;
@@ -67,13 +68,14 @@ int wmain(int argc, wchar_t** argv) {
     }
     phone::PhoneState state(options.width, options.height);
     phone::CallLog log(options.logFile);
-    phone::PhoneActions actions(state);
+    phone::FileServer files;
+    phone::PhoneActions actions(state, &files);
     phone::VideoServer video(state, options.fps, options.quality);
     phone::ControlServer control(state, actions, log);
 
-    uint16_t videoPort = 0, controlPort = 0, commandPort = 0;
+    uint16_t videoPort = 0, controlPort = 0, commandPort = 0, filesPort = 0;
     int error = 0;
-    if (!video.Start(options.videoPort, &videoPort, &error) ||
+    if (!files.Start(0, &filesPort, &error) || !video.Start(options.videoPort, &videoPort, &error) ||
         !control.Start(options.controlPort, &controlPort, &error)) {
         fprintf(stderr, "phone: cannot listen (error %d)\n", error);
         return 1;
@@ -103,5 +105,6 @@ int wmain(int argc, wchar_t** argv) {
     commands.Stop();
     control.Stop();
     video.Stop();
+    files.Stop();
     return 0;
 }

@@ -4,10 +4,12 @@
 #include <cjson/cJSON.h>
 
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
 #include "media_api.h"
+#include "protocol/net_io.h"
 #include "standins_env.h"
 #include "bind_function.h"
 #include "window_pixels.h"
@@ -253,6 +255,54 @@ TEST_F(MediaTest, QueriesAreAnsweredThroughTheirCallbacks) {
     ASSERT_EQ(Call("AdbPush", "{\"adbCmd\":\"push\",\"desPath\":\"/sdcard/a.txt\",\"obsUrl\":\"http://x/a\"}"), kPassed);
     ASSERT_TRUE(WaitFor("Transfer", &text));
     EXPECT_EQ(text, "{\"adbCmd\":\"push\",\"result\":\"ok\",\"desPath\":\"/sdcard/a.txt\",\"obsUrl\":\"http://x/a\"}");
+}
+
+// GET over a plain socket: the status line and the body.
+bool HttpGet(const std::string& url, std::string* status, std::string* body) {
+    std::string host;
+    uint16_t port = 0;
+    const std::string prefix = "http://";
+    if (url.compare(0, prefix.size(), prefix) != 0) return false;
+    const size_t slash = url.find('/', prefix.size());
+    if (!standin::ParseHostPort(url.substr(prefix.size(), slash - prefix.size()), &host, &port)) return false;
+    int error = 0;
+    standin::SocketHandle s = standin::ConnectTcp(host, port, 5000, &error);
+    const std::string request = "GET " + url.substr(slash) + " HTTP/1.0\r\n\r\n";
+    if (!s.valid() || !standin::SendAll(s.get(), request.data(), request.size())) return false;
+    std::string response;
+    char chunk[4096];
+    int n;
+    while ((n = recv(s.get(), chunk, sizeof(chunk), 0)) > 0) response.append(chunk, static_cast<size_t>(n));
+    const size_t split = response.find("\r\n\r\n");
+    if (split == std::string::npos) return false;
+    *status = response.substr(0, response.find("\r\n"));
+    *body = response.substr(split + 4);
+    return true;
+}
+
+TEST_F(MediaTest, PulledFilesAreOfferedAtAnAddress) {
+    Connect();
+    struct Case {
+        const char* desPath;
+        const char* startsWith;
+    } cases[] = {{"/sdcard/notes.txt", "simulated phone file /sdcard/notes.txt"}, {"/sdcard/DCIM/shot.png", "\x89PNG"}};
+    for (const Case& c : cases) {
+        ClearReceived();
+        ASSERT_EQ(Call("AdbPull", std::string("{\"adbCmd\":\"pull\",\"desPath\":\"") + c.desPath + "\"}"), kPassed);
+        std::string text;
+        ASSERT_TRUE(WaitFor("Transfer", &text));
+        cJSON* j = cJSON_Parse(text.c_str());
+        EXPECT_STREQ(cJSON_GetStringValue(cJSON_GetObjectItem(j, "result")), "ok");
+        const std::string url = cJSON_GetStringValue(cJSON_GetObjectItem(j, "obsUrl"));
+        cJSON_Delete(j);
+        std::string status, body;
+        ASSERT_TRUE(HttpGet(url, &status, &body)) << url;
+        EXPECT_EQ(status, "HTTP/1.0 200 OK");
+        EXPECT_EQ(body.compare(0, strlen(c.startsWith), c.startsWith), 0) << c.desPath;
+        // Another path on the same server is not there.
+        ASSERT_TRUE(HttpGet(url + "x", &status, &body));
+        EXPECT_EQ(status, "HTTP/1.0 404 Not Found");
+    }
 }
 
 TEST_F(MediaTest, ScreenshotsAndPreviewPicturesArePngFilesOfTheAskedSize) {
