@@ -225,8 +225,8 @@ TEST(ParentLink, DirectReportGivesUpOnAHungParent) {
     const uint64_t start = NowMs();
     EXPECT_FALSE(parent_link::SendDirectReport("{\"a\":1}", 8002));
     const uint64_t waited = NowMs() - start;
-    EXPECT_GE(waited, 1900u);
-    EXPECT_LT(waited, 3000u);
+    // At most the 2 s timeout; less when the system already counts the parent as hung.
+    EXPECT_LT(waited, 2500u);
     printf("[measured] direct report to a hung parent returned after %llu ms\n",
            static_cast<unsigned long long>(waited));
 }

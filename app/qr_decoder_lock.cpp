@@ -1,0 +1,6 @@
+#include "app/qr_decoder_lock.h"
+
+CRITICAL_SECTION& QrDecoderLock() {
+    static CRITICAL_SECTION lock;
+    return lock;
+}
