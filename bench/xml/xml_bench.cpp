@@ -110,15 +110,13 @@ Tally RunTiny(const std::string& bytes) {
 }
 #endif
 
+// Best of several timed runs; callers interleave the libraries round by round so that a busy
+// moment of the machine does not fall on one library only.
 template <typename F>
-double Best(F run, Tally& tally) {
-    double best = 1e30;
-    for (int i = 0; i < 5; ++i) {
-        const double start = Now();
-        tally = run();
-        best = std::min(best, Now() - start);
-    }
-    return best;
+void TimeOnce(F run, Tally& tally, double& best) {
+    const double start = Now();
+    tally = run();
+    best = std::min(best, Now() - start);
 }
 
 }  // namespace
@@ -130,26 +128,36 @@ int main() {
                                     static_cast<int>(wide.size())));
     std::printf("document: %.1f MB UTF-8 (%.1f M UTF-16 units)\n", bytes.size() / 1048576.0, wide.size() / 1e6);
 
-    Tally markupTally, pugiTally;
-    const double markup = Best([&] { return RunMarkup(wide); }, markupTally);
-    const double pugi = Best([&] { return RunPugi(bytes); }, pugiTally);
+    Tally markupTally, pugiTally, none;
+    double markup = 1e30, pugi = 1e30, markupParse = 1e30, pugiParse = 1e30;
+#ifdef XML_BENCH_WITH_TINYXML2
+    Tally tinyTally;
+    double tiny = 1e30;
+#endif
+    for (int round = 0; round < 7; ++round) {
+        TimeOnce([&] { return RunMarkup(wide); }, markupTally, markup);
+        TimeOnce([&] { return RunPugi(bytes); }, pugiTally, pugi);
+#ifdef XML_BENCH_WITH_TINYXML2
+        TimeOnce([&] { return RunTiny(bytes); }, tinyTally, tiny);
+#endif
+        TimeOnce([&] { CMarkup x; x.SetDoc(wide.c_str()); return Tally(); }, none, markupParse);
+        TimeOnce([&] { pugi::xml_document d; d.load_buffer(bytes.data(), bytes.size()); return Tally(); }, none, pugiParse);
+    }
+    std::printf("best of 7 interleaved rounds, parse plus full navigation:\n");
     std::printf("CMarkup   %8.1f ms  elements %lld attributes %lld\n", markup * 1e3, markupTally.elements,
                 markupTally.attributes);
     std::printf("pugixml   %8.1f ms  elements %lld attributes %lld\n", pugi * 1e3, pugiTally.elements,
                 pugiTally.attributes);
-    std::printf("ratio CMarkup/pugixml speed: %.2f (aim >= 0.5)\n", pugi / markup);
-    Tally none;
-    const double markupParse = Best([&] { CMarkup x; x.SetDoc(wide.c_str()); return Tally(); }, none);
-    const double pugiParse = Best([&] { pugi::xml_document d; d.load_buffer(bytes.data(), bytes.size()); return Tally(); }, none);
-    std::printf("parse only: CMarkup %.1f ms, pugixml %.1f ms\n", markupParse * 1e3, pugiParse * 1e3);
     bool same = markupTally.elements == pugiTally.elements && markupTally.attributes == pugiTally.attributes;
 #ifdef XML_BENCH_WITH_TINYXML2
-    Tally tinyTally;
-    const double tiny = Best([&] { return RunTiny(bytes); }, tinyTally);
     std::printf("tinyxml2  %8.1f ms  elements %lld attributes %lld\n", tiny * 1e3, tinyTally.elements,
                 tinyTally.attributes);
-    std::printf("ratio CMarkup/tinyxml2 speed: %.2f (aim >= 2)\n", tiny / markup);
     same = same && markupTally.elements == tinyTally.elements && markupTally.attributes == tinyTally.attributes;
+#endif
+    std::printf("parse only: CMarkup %.1f ms, pugixml %.1f ms\n", markupParse * 1e3, pugiParse * 1e3);
+    std::printf("ratio CMarkup/pugixml speed: %.2f (aim >= 0.5)\n", pugi / markup);
+#ifdef XML_BENCH_WITH_TINYXML2
+    std::printf("ratio CMarkup/tinyxml2 speed: %.2f (aim >= 2)\n", tiny / markup);
 #else
     std::printf("tinyxml2: not in the dependency prefix, not measured\n");
 #endif

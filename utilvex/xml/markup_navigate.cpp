@@ -225,6 +225,8 @@ CString MarkupEngine::ElemData(const CMarkup& m, int slot) {
     const int from = ContentStart(m, slot);
     const int to = ContentEnd(m, slot);
     const wchar_t* text = m.docText_.GetString();
+    if (to > from && !wmemchr(text + from, L'<', to - from))
+        return CMarkup::UnescapeText(text + from, to - from);  // plain text content, the usual case
     std::wstring out;
     ScannedNode node;
     for (int pos = from; pos < to; pos = node.end) {

@@ -83,9 +83,12 @@ CString CMarkup::UnescapeText(MCD_CSTR szText, int nTextLength) {
     const wchar_t* text = szText.pcsz;
     if (!text) return CString();
     const int length = nTextLength < 0 ? static_cast<int>(wcslen(text)) : nTextLength;
+    const wchar_t* amp = length > 0 ? wmemchr(text, L'&', length) : nullptr;
+    if (!amp) return CString(text, length);  // nothing to resolve: one copy
     std::wstring out;
     out.reserve(length);
-    for (int i = 0; i < length; ++i) {
+    out.append(text, amp - text);
+    for (int i = static_cast<int>(amp - text); i < length; ++i) {
         const wchar_t c = text[i];
         if (c != L'&') {
             out += c;
