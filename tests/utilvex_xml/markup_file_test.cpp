@@ -108,7 +108,8 @@ TEST(MarkupFile, MissingFileAndUnwritablePath) {
     EXPECT_NE(xml.GetResult().Find(L"n=\"2\""), -1) << "file not found";
     EXPECT_FALSE(xml.GetError().IsEmpty());
     EXPECT_EQ(xml.GetError().Find(L"\n"), -1) << "one line";
-    EXPECT_FALSE(xml.IsWellFormed());
+    EXPECT_STREQ(xml.GetDoc().GetString(), L"<kept/>") << "a failed load leaves the document";
+    EXPECT_TRUE(xml.FindElem(L"kept"));
     EXPECT_FALSE(xml.Save(L"Z:\\no\\such\\folder\\x.xml"));
     EXPECT_NE(xml.GetResult().Find(L"n=\"3\""), -1) << xml.GetResult().str().c_str();
     CMarkup unnamed(L"<a/>");

@@ -137,8 +137,8 @@ int CSettingFile::ReadFile(const CString& path, CString& text, TextMode textMode
             lock.Release();
             return 0;
         }
-        std::wstring decoded = DecodeText(ReadAll(file.Get()), textMode);
-        text = CString(std::move(decoded));
+        text.Empty();
+        text = CString(DecodeText(ReadAll(file.Get()), textMode));
     } catch (const std::bad_alloc&) {
         SETTINGS_LOG(L"ReadFileFailed CMemoryException; path:%s", path.GetString());
         lock.Release();

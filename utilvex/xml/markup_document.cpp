@@ -115,17 +115,10 @@ bool CMarkup::Load(MCD_CSTR szFileName) {
     if (!MarkupEngine::AllowsEdit(*this) || !szFileName.pcsz) return false;
     fileName_ = szFileName.pcsz;
     resultText_.Empty();
-    if (savedPosMaps_) savedPosMaps_->ClearEntries();
     CString text;
-    if (!ReadTextFile(szFileName, text, &resultText_, &docFlags_, nullptr)) {
-        docText_.Empty();
-        InitEmptyIndex(*this, *index_);
-        nextFreeSlot_ = 1;
-        releasedHead_ = 0;
-        parentPos_ = mainPos_ = childPos_ = 0;
-        nodeType_ = nodeOffset_ = nodeLength_ = 0;
-        return false;
-    }
+    if (!ReadTextFile(szFileName, text, &resultText_, &docFlags_, nullptr))
+        return false;  // the document and positions stay as they were; the reason is on record
+    if (savedPosMaps_) savedPosMaps_->ClearEntries();
     docText_ = std::move(text.str());
     MarkupEngine::ParseDocument(*this);
     return IsWellFormed();
