@@ -142,6 +142,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             return TRUE;
         }
         case parent_standin::kMsgHang:
+            g_state->log->LogNote("hang ms=" + std::to_string(wParam));  // tests wait for this line
             Sleep(static_cast<DWORD>(wParam));  // the window thread answers nothing meanwhile
             return 0;
         case WM_TIMER:

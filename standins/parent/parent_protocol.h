@@ -11,6 +11,7 @@
 // Log lines (one per event, flushed at once):
 //   msg=<number> wparam=<decimal> lparam=<decimal> dwdata=<decimal or -> cb=<decimal or -> data=<hex or ->
 //   # started winid=<n> pid=<n>        # exited pid=<n> code=<n>        # relaunch winid=<n> sent=<0|1>
+//   # hang ms=<n>   (written just before the window thread goes to sleep)
 #pragma once
 
 #include <windows.h>
@@ -18,6 +19,7 @@
 namespace parent_standin {
 
 // Posted to the stand-in's window: the window thread sleeps wParam milliseconds (a hung parent).
+// Sent messages are served before posted ones, so wait for the "# hang" note before relying on it.
 constexpr UINT kMsgHang = WM_APP + 1;
 
 // WM_COPYDATA with this dwData carries a text command for the stand-in (not logged):

@@ -155,8 +155,7 @@ TEST(ParentLink, BusyParentGetsItemsInOrderAndNeverHoldsTheSender) {
     ASSERT_TRUE(parent.Start("--no-reply"));
     FakeController controller;
     CMsgQueue queue(controller);
-    parent.Hang(1500);
-    Sleep(100);  // the stand-in is now asleep in its window procedure
+    ASSERT_TRUE(parent.Hang(1500));
     const uint64_t start = NowMs();
     for (int i = 0; i < 50; ++i) queue.PostToParent(1, "{\"seq\":" + std::to_string(i) + "}");
     const uint64_t postingMs = NowMs() - start;
@@ -183,8 +182,7 @@ TEST(ParentLink, ItemsQueuedAtDestructionAreDroppedUnsent) {
     ParentStandin parent(LogPath("drop"));
     ASSERT_TRUE(parent.Start("--no-reply"));
     FakeController controller;
-    parent.Hang(800);
-    Sleep(100);
+    ASSERT_TRUE(parent.Hang(1500));
     {
         CMsgQueue queue(controller);
         queue.PostToParent(5, "");  // the worker blocks on this one
@@ -220,8 +218,7 @@ TEST(ParentLink, DirectReportCarriesTheLaunchObjectWithTheActionCodeAndItsZeroBy
 TEST(ParentLink, DirectReportGivesUpOnAHungParent) {
     ParentStandin parent(LogPath("direct_hung"));
     ASSERT_TRUE(parent.Start("--no-reply"));
-    parent.Hang(4000);
-    Sleep(100);
+    ASSERT_TRUE(parent.Hang(4000));
     const uint64_t start = NowMs();
     EXPECT_FALSE(parent_link::SendDirectReport("{\"a\":1}", 8002));
     const uint64_t waited = NowMs() - start;

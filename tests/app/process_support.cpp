@@ -261,7 +261,21 @@ void ParentStandin::Stop() {
     window_ = nullptr;
 }
 
-void ParentStandin::Hang(DWORD ms) { PostMessageA(window_, WM_APP + 1, ms, 0); }
+bool ParentStandin::Hang(DWORD ms) {
+    auto hangNotes = [this] {
+        size_t count = 0;
+        for (const std::string& note : Notes()) count += note.compare(0, 5, "hang ") == 0;
+        return count;
+    };
+    const size_t before = hangNotes();
+    PostMessageA(window_, WM_APP + 1, ms, 0);
+    const uint64_t deadline = NowMs() + 5000;
+    while (NowMs() < deadline) {
+        if (hangNotes() > before) return true;  // written right before it went to sleep
+        Sleep(5);
+    }
+    return false;
+}
 
 std::vector<ParentMessage> ParentStandin::Messages() const {
     std::vector<ParentMessage> messages;

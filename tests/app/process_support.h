@@ -74,8 +74,9 @@ public:
     bool Start(const std::string& extraOptions = "");
     void Stop();
     HWND Window() const { return window_; }
-    // Makes the stand-in's window thread sleep (a hung parent) for `ms`.
-    void Hang(DWORD ms);
+    // Makes the stand-in's window thread sleep (a hung parent) for `ms`; returns once it is asleep
+    // (false if it did not get there within 5 s).
+    bool Hang(DWORD ms);
     // The messages logged so far, and the note lines ("# ...").
     std::vector<ParentMessage> Messages() const;
     std::vector<std::string> Notes() const;

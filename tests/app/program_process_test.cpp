@@ -214,8 +214,7 @@ TEST(Program, HungParentNeverFreezesTheProgram) {
     HWND controller = WaitForWindow(program.Pid(), "MainWnd", kStartTimeoutMs);
     ASSERT_NE(controller, nullptr);
 
-    parent.Hang(7000);
-    Sleep(100);
+    ASSERT_TRUE(parent.Hang(7000));
     const uint64_t closeAt = NowMs();
     CloseScreen(program);
     // The close report waits at most 2 s for the parent; the close notice then waits in the queue's
