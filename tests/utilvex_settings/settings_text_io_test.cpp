@@ -139,3 +139,33 @@ TEST(SettingTextIo, MutexNameFromThePath) {
 }
 
 }  // namespace
+
+#include <random>
+
+namespace {
+
+// Random bytes, some behind byte-order marks: every mode reads them without failing, and a
+// settings object over them holds only keys that the text really has.
+TEST(SettingTextIo, RandomBytesNeverBreakTheReader) {
+    std::mt19937 rng(1213);
+    const std::string marks[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+    const std::wstring path = ScratchPath(L"random.ini");
+    for (int i = 0; i < 300; ++i) {
+        std::string bytes = marks[rng() % 4];
+        const int length = static_cast<int>(rng() % 64);
+        for (int k = 0; k < length; ++k) {
+            const unsigned r = rng() % 8;
+            bytes += r == 0 ? '=' : r == 1 ? '\n' : r == 2 ? '\0' : static_cast<char>(rng() & 0xFF);
+        }
+        ASSERT_TRUE(WriteBytes(path, bytes));
+        for (SF::TextMode mode : {SF::TextAnsi, SF::TextUtf8, SF::TextUnicode, SF::TextUtf8Fixed}) {
+            CString text;
+            ASSERT_EQ(SF::ReadFile(path.c_str(), text, mode), 1) << "case " << i;
+            SF file(path.c_str(), SF::ModeRead, mode, L"=", L"\n");
+            for (const auto& entry : file.GetValues())
+                ASSERT_NE(text.Find((entry.first + L"=" + entry.second).GetString()), -1) << "case " << i;
+        }
+    }
+}
+
+}  // namespace

@@ -183,3 +183,38 @@ TEST(MarkupFile, RareDeclaredEncodingNeverEmptiesTheDocument) {
 }
 
 }  // namespace
+
+#include <random>
+
+namespace {
+
+// Random bytes behind random marks and declarations: loading never fails for a readable file,
+// and what was loaded saves and loads again to the same text.
+TEST(MarkupFile, RandomFilesLoadAndRoundTrip) {
+    std::mt19937 rng(77);
+    const std::string heads[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", "<?xml version=\"1.0\"?>",
+                                 "<?xml version=\"1.0\" encoding=\"GBK\"?>", "<?xml encoding=\"UTF-16\"?>",
+                                 "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\">"};
+    const char alphabet[] = "<>/?!-=\"'&;ab \r\n\x80\xC3\xA9\xE4\xB8\xAD\xFF";
+    const std::wstring path = ScratchPath(L"random.xml");
+    const std::wstring again = ScratchPath(L"again.xml");
+    for (int i = 0; i < 400; ++i) {
+        std::string bytes = heads[rng() % 8];
+        for (int k = static_cast<int>(rng() % 80); k > 0; --k) bytes += alphabet[rng() % (sizeof(alphabet) - 1)];
+        ASSERT_TRUE(WriteBytes(path, bytes));
+        CMarkup xml;
+        xml.Load(path);
+        ASSERT_EQ(xml.GetResult().Find(L"file_error"), -1) << "case " << i;
+        xml.GetError();
+        if (!xml.Save(again)) continue;
+        CMarkup back;
+        back.Load(again);
+        // Text that the file's code page cannot hold may change once; a second round trip is exact.
+        ASSERT_TRUE(back.Save(again));
+        CMarkup third;
+        third.Load(again);
+        ASSERT_EQ(third.GetDoc(), back.GetDoc()) << "case " << i;
+    }
+}
+
+}  // namespace
