@@ -5,7 +5,11 @@
 #include "utilvex/markup.h"
 #include "xml_test_support.h"
 
+#include <string>
+
 namespace {
+
+CString IntToTextForTest(int n) { return CString(std::to_wstring(n)); }
 
 void ExpectIndexMatchesText(CMarkup& xml) {
     CMarkup fresh(xml.GetDoc());
@@ -223,6 +227,34 @@ TEST(MarkupEdit, DeclarationAttributesAreEditable) {
     EXPECT_STREQ(xml.GetAttrib(L"encoding").GetString(), L"GB2312");
     EXPECT_TRUE(xml.FindElem(L"a"));
     ExpectIndexMatchesText(xml);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MarkupEdit, BuildingALargeDocumentByAppending) {
+    // Appending moves nothing after it: building stays linear in the number of elements.
+    CMarkup xml;
+    ASSERT_TRUE(xml.AddElem(L"log"));
+    for (int i = 0; i < 70000; ++i) {
+        ASSERT_TRUE(xml.AddChildElem(L"entry", i));
+        ASSERT_TRUE(xml.SetChildAttrib(L"n", i % 7));
+    }
+    xml.ResetPos();
+    ASSERT_TRUE(xml.FindElem());
+    int count = 0;
+    while (xml.FindChildElem()) {
+        if (count % 9973 == 0) {
+            EXPECT_EQ(xml.GetChildData(), IntToTextForTest(count));
+            EXPECT_EQ(xml.GetChildAttrib(L"n"), IntToTextForTest(count % 7));
+        }
+        ++count;
+    }
+    EXPECT_EQ(count, 70000);
+    CMarkup fresh(xml.GetDoc());
+    EXPECT_TRUE(fresh.IsWellFormed());
+    EXPECT_EQ(fresh.GetDoc().Left(39).str(), std::wstring(L"<log>\r\n<entry n=\"0\">0</entry>\r\n<entry n"));
 }
 
 }  // namespace

@@ -308,6 +308,40 @@ void MarkupEngine::ParseDocument(CMarkup& m) {
     m.nodeType_ = m.nodeOffset_ = m.nodeLength_ = 0;
 }
 
+namespace {
+
+// Adds delta to the start of slot and of all its descendants.
+void ShiftSubtree(CMarkup& m, int slot, int delta, std::vector<int>& pending) {
+    pending.assign(1, slot);
+    while (!pending.empty()) {
+        const int n = pending.back();
+        pending.pop_back();
+        ElemSlot& s = MarkupEngine::Slot(m, n);
+        s.start += delta;
+        for (int c = s.firstChild; c; c = MarkupEngine::Slot(m, c).next) pending.push_back(c);
+    }
+}
+
+// Keeps slot and its descendants inside a text of textLen characters.
+void ClampSubtree(CMarkup& m, int slot, int from, int textLen, std::vector<int>& pending) {
+    pending.assign(1, slot);
+    while (!pending.empty()) {
+        const int n = pending.back();
+        pending.pop_back();
+        ElemSlot& s = MarkupEngine::Slot(m, n);
+        if (s.start < from) s.start = from;
+        if (s.start > textLen) s.start = textLen;
+        if (s.length < 0) s.length = 0;
+        if (s.start + s.length > textLen) s.length = textLen - s.start;
+        for (int c = s.firstChild; c; c = MarkupEngine::Slot(m, c).next) pending.push_back(c);
+    }
+}
+
+}  // namespace
+
+// Walks down from the document through the elements that contain the edit. At each level the
+// siblings after the edit move (with their descendants), the one containing it grows or shrinks,
+// and the earlier ones are left alone: appending at the end of a document costs only its depth.
 void MarkupEngine::Splice(CMarkup& m, int pos, int oldLen, const CString& text, int except, int growParent) {
     const int newLen = text.GetLength();
     const int delta = newLen - oldLen;
@@ -319,26 +353,40 @@ void MarkupEngine::Splice(CMarkup& m, int pos, int oldLen, const CString& text, 
     std::vector<int> growing;
     for (int p = growParent; p > 0; p = Slot(m, p).parent) growing.push_back(p);
     auto isGrowing = [&](int n) { return std::find(growing.begin(), growing.end(), n) != growing.end(); };
-    for (int n = 1; n < m.nextFreeSlot_; ++n) {
-        if (n == except) continue;
-        ElemSlot& s = Slot(m, n);
-        if (s.flags & kSlotReleased) continue;
-        const int end = s.start + s.length;
-        if (s.start >= edgeEnd && !(oldLen == 0 && s.start == pos && isGrowing(n))) {
-            s.start += delta;
-        } else if (s.start < pos) {
-            if (end > edgeEnd || (end == edgeEnd && (oldLen > 0 || isGrowing(n))))
-                s.length += delta;
-            else if (end > pos)
-                s.length = pos + newLen - s.start;  // cut into by the edit: ends with the new text
-        } else if (s.start < edgeEnd) {
+    std::vector<int> pending;
+    int parent = 0;
+    for (;;) {
+        int descend = 0;
+        for (int c = LastChild(m, parent); c; c = PrevSibling(m, c)) {
+            ElemSlot& s = Slot(m, c);
+            const int end = s.start + s.length;
+            if (s.start >= edgeEnd) {
+                ShiftSubtree(m, c, delta, pending);
+                continue;
+            }
+            if (s.start < pos) {
+                if (end > edgeEnd || (end == edgeEnd && (oldLen > 0 || isGrowing(c)))) {
+                    if (c != except) s.length += delta;
+                    descend = c;
+                } else if (end > pos) {
+                    if (c != except) s.length = pos + newLen - s.start;  // cut into: ends with the new text
+                    descend = c;
+                }
+                break;  // earlier siblings end before the edit
+            }
+            if (c == except) {
+                descend = c;
+                break;
+            }
             // Begins inside replaced text without being the caller's: keep it inside the text.
             s.start = pos + newLen;
             s.length = end > edgeEnd ? end + delta - s.start : 0;
+            ClampSubtree(m, c, pos + newLen, textLen, pending);
         }
-        if (s.start > textLen) s.start = textLen;
-        if (s.length < 0) s.length = 0;
-        if (s.start + s.length > textLen) s.length = textLen - s.start;
+        if (!descend) break;
+        ElemSlot& d = Slot(m, descend);
+        if (descend != except && d.start + d.length > textLen) d.length = textLen - d.start;
+        parent = descend;
     }
     Slot(m, 0).length = textLen;
 }
