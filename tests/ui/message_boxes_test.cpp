@@ -199,6 +199,24 @@ TEST_F(MessageBoxes, ClosedFromOutsideReturnsFalse) {
   EXPECT_FALSE(ShowMessageBoxOK(Owner(), "text", "title"));
 }
 
+TEST_F(MessageBoxes, EscapeLeavesABoxWithoutResult) {
+  ui::CSkinWindow* box = nullptr;
+  test::Script script;
+  script.Then([&] { return Visible("MessageBoxOKCancelWnd", &box); })
+      .Then([&] {
+        INPUT keys[2] = {};
+        keys[0].type = keys[1].type = INPUT_KEYBOARD;
+        keys[0].ki.wVk = keys[1].ki.wVk = VK_ESCAPE;
+        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, keys, sizeof(INPUT));
+        return true;
+      })
+      .Then([] { return test::FindProcessWindow("MessageBoxOKCancelWnd") == nullptr; });
+  script.Start();
+  EXPECT_FALSE(ShowMessageBoxOKCancel(Owner(), "确定删除该方案？", "提示"));
+  EXPECT_EQ(script.Failure(), "");
+}
+
 TEST_F(MessageBoxes, OkCancelBoxWithIconReturnsTrueForOk) {
   ui::CSkinWindow* box = nullptr;
   test::Script script;
