@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ui/button.h"
+#include "ui/gdiplus_include.h"
 #include "ui/edit.h"
 #include "ui/layout_builder.h"
 #include "ui/log.h"

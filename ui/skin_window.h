@@ -14,6 +14,11 @@
 
 #include "ui/control.h"
 
+namespace Gdiplus {
+class Bitmap;
+class Graphics;
+}  // namespace Gdiplus
+
 namespace ui {
 
 class COptionUI;
@@ -199,6 +204,8 @@ class CSkinWindow {
   HGDIOBJ bufferOld_ = nullptr;
   void* bufferBits_ = nullptr;
   SIZE bufferSize_{0, 0};
+  std::unique_ptr<Gdiplus::Bitmap> surface_;      // GDI+ view of the back buffer
+  std::unique_ptr<Gdiplus::Graphics> graphics_;   // drawing on surface_
   HDC measureDc_ = nullptr;
 };
 

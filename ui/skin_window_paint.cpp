@@ -26,10 +26,15 @@ bool CSkinWindow::EnsureBuffer(int cx, int cy) {
   }
   bufferOld_ = SelectObject(bufferDc_, bufferBitmap_);
   bufferSize_ = SIZE{cx, cy};
+  // GDI+ draws straight into the DIB's memory; GDI text goes through the memory DC.
+  surface_ = std::make_unique<Gdiplus::Bitmap>(cx, cy, cx * 4, PixelFormat32bppRGB, static_cast<BYTE*>(bufferBits_));
+  graphics_ = std::make_unique<Gdiplus::Graphics>(surface_.get());
   return true;
 }
 
 void CSkinWindow::ReleaseBuffer() {
+  graphics_.reset();
+  surface_.reset();
   if (!bufferDc_) return;
   SelectObject(bufferDc_, bufferOld_);
   DeleteObject(bufferBitmap_);
@@ -41,11 +46,7 @@ void CSkinWindow::ReleaseBuffer() {
 }
 
 void CSkinWindow::PaintBuffer(const RECT& rc) {
-  // GDI+ draws straight into the DIB's memory; GDI text goes through the memory DC.
-  Gdiplus::Bitmap surface(bufferSize_.cx, bufferSize_.cy, bufferSize_.cx * 4, PixelFormat32bppRGB,
-                          static_cast<BYTE*>(bufferBits_));
-  Gdiplus::Graphics graphics(&surface);
-  CRender render(bufferDc_, &graphics);
+  CRender render(bufferDc_, graphics_.get());
   CRender::ClipScope clip(render, rc);
   render.FillRect(rc, 0xFFFFFFFF);
   if (root_) root_->DoPaint(render, rc);
