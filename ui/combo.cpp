@@ -60,11 +60,11 @@ void CComboUI::DropDown() {
   POINT corner{pos_.left, pos_.bottom + 1};
   ClientToScreen(window_->GetHWND(), &corner);
   CSkinWindow* window = window_;
-  std::string name = name_;
-  // The combo may be gone when the choice arrives: find it again by name in its window.
+  CComboUI* self = this;
+  // The combo may be gone when the choice arrives: use it only while it is still in the window.
   CMenuWnd::Show(window_->GetHWND(), corner, dropLayout_, texts,
-                 [window, name](int index, const std::string&) {
-                   if (auto* combo = dynamic_cast<CComboUI*>(window->FindControl(name))) combo->SelectItem(index);
+                 [window, self](int index, const std::string&) {
+                   if (window->ContainsControl(self)) self->SelectItem(index);
                  },
                  pos_.right - pos_.left);
 }

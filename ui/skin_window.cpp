@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ui/button.h"
+#include "ui/container.h"
 #include "ui/gdiplus_include.h"
 #include "ui/edit.h"
 #include "ui/layout_builder.h"
@@ -141,6 +142,22 @@ CControlUI* CSkinWindow::FindControl(const std::string& name) const {
 
 CControlUI* CSkinWindow::FindControlAt(POINT pt) const {
   return root_ ? root_->FindControlAt(pt) : nullptr;
+}
+
+namespace {
+bool TreeContains(CControlUI* node, const CControlUI* control) {
+  if (node == control) return true;
+  auto* container = dynamic_cast<CContainerUI*>(node);
+  if (!container) return false;
+  for (int i = 0; i < container->CContainerUI::GetCount(); ++i) {
+    if (TreeContains(container->CContainerUI::GetItemAt(i), control)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool CSkinWindow::ContainsControl(const CControlUI* control) const {
+  return control && root_ && TreeContains(root_.get(), control);
 }
 
 LRESULT CSkinWindow::DefaultHandling(UINT message, WPARAM wParam, LPARAM lParam) {

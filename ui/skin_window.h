@@ -75,6 +75,8 @@ class CSkinWindow {
   void SetRoot(CControlUI* root);
   CControlUI* FindControl(const std::string& name) const;
   CControlUI* FindControlAt(POINT pt) const;
+  // True while the control belongs to this window's tree (for callbacks that may outlive it).
+  bool ContainsControl(const CControlUI* control) const;
   template <class T>
   T* Find(const std::string& name) const {
     return dynamic_cast<T*>(FindControl(name));

@@ -256,6 +256,25 @@ TEST(Controls, ComboSelectsAndRaisesItemSelect) {
   EXPECT_EQ(combo->GetText(), "  已选的空闲设备");
   EXPECT_EQ(window->events.back(), "runtype:itemselect");
   EXPECT_FALSE(combo->SelectItem(2));
+  // Open the list by a click and choose the first item by another.
+  test::ClickAt(test::ControlCentre(window.get(), "runtype"));
+  HWND drop = nullptr;
+  DWORD start = GetTickCount();
+  while (!drop && GetTickCount() - start < 3000) {
+    test::PumpFor(20);
+    drop = test::FindProcessWindow("UiMenuWnd");
+  }
+  ASSERT_NE(drop, nullptr);
+  test::PumpFor(50);
+  test::Screenshot(drop, "combo_drop");
+  RECT rc;
+  GetWindowRect(drop, &rc);
+  EXPECT_GE(rc.right - rc.left, 120);  // at least as wide as the combo
+  test::ClickAt(POINT{rc.left + 30, rc.top + 4 + 15});
+  start = GetTickCount();
+  while (combo->GetCurSel() != 0 && GetTickCount() - start < 3000) test::PumpFor(20);
+  EXPECT_EQ(combo->GetCurSel(), 0);
+  EXPECT_EQ(window->events.back(), "runtype:itemselect");
 }
 
 }  // namespace
