@@ -188,6 +188,38 @@ TEST(Controls, ListRowsFollowTheHeaderColumnsAndRaiseEvents) {
   EXPECT_EQ(list->GetCurSel(), -1);
 }
 
+TEST(Controls, WheelScrollsAListLongerThanItsRoom) {
+  auto window = OpenWindow(u8R"(<VerticalLayout><List name="list"><ListHeader height="30"><ListHeaderItem text="名称"/></ListHeader></List></VerticalLayout>)",
+                           300, 200);
+  auto* list = window->Find<ui::CListUI>("list");
+  for (int i = 0; i < 30; ++i) {
+    auto* row = new ui::CListContainerElementUI();
+    row->SetFixedHeight(30);
+    auto* label = new ui::CLabelUI();
+    label->SetText("第" + std::to_string(i + 1) + "行");
+    row->Add(label);
+    list->Add(row);
+  }
+  window->LayoutNow();
+  EXPECT_EQ(list->GetBody()->GetScrollRange().cy, 30 * 30 - 170);
+  RECT body = list->GetBody()->GetPos();
+  POINT pt{(body.left + body.right) / 2, (body.top + body.bottom) / 2};
+  ClientToScreen(window->GetHWND(), &pt);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = static_cast<LONG>((pt.x * 65535LL) / (GetSystemMetrics(SM_CXSCREEN) - 1));
+  input.mi.dy = static_cast<LONG>((pt.y * 65535LL) / (GetSystemMetrics(SM_CYSCREEN) - 1));
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &input, sizeof(input));
+  input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+  input.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
+  SendInput(1, &input, sizeof(input));
+  DWORD start = GetTickCount();
+  while (list->GetBody()->GetScrollPos().cy == 0 && GetTickCount() - start < 3000) test::PumpFor(20);
+  EXPECT_GT(list->GetBody()->GetScrollPos().cy, 0);
+  test::Screenshot(window->GetHWND(), "list_scrolled");
+}
+
 TEST(Controls, EditRoundTripsChineseAndReportsChanges) {
   auto window = OpenWindow(u8R"(<VerticalLayout inset="10,10,10,10"><Edit name="edit" height="30"/></VerticalLayout>)");
   auto* edit = window->Find<ui::CEditUI>("edit");
