@@ -1,9 +1,10 @@
 // Random input: 100,000 generated documents, most of them then damaged at random, are parsed,
 // walked, searched and edited. Nothing may crash or loop, the text is never changed by parsing,
-// and for sound documents the index after random edits still agrees with a fresh parse.
+// and the index after random edits still agrees with a fresh parse of the edited text.
 // The generator is seeded: a failure names its iteration and repeats exactly.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -175,7 +176,10 @@ void RandomEdits(CMarkup& xml, DocGenerator& gen, std::string& log) {
 }
 
 TEST(MarkupFuzz, HundredThousandDocumentsNeitherCrashNorHang) {
-    DocGenerator gen(0x5EEDu);
+    // Another seed can be tried with XML_FUZZ_SEED; the default keeps every run the same.
+    const char* seedText = std::getenv("XML_FUZZ_SEED");
+    const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : 0x5EEDu;
+    DocGenerator gen(seed);
     int wellFormedSeen = 0, damagedSeen = 0;
     for (int iteration = 0; iteration < 100000; ++iteration) {
         std::wstring doc = gen.Document();
@@ -199,11 +203,12 @@ TEST(MarkupFuzz, HundredThousandDocumentsNeitherCrashNorHang) {
         try {
             RandomEdits(xml, gen, log);
         } catch (const std::exception& e) {
-            FAIL() << "iteration " << iteration << ": " << e.what() << "\n" << Utf8(beforeEdits.GetDoc().str());
+            FAIL() << "seed " << seed << " iteration " << iteration << ": " << e.what() << "\n" << Utf8(beforeEdits.GetDoc().str());
         }
-        if (wellFormed && xml.IsWellFormed()) {
+        {
+            // Sound or damaged, the index after the edits agrees with a fresh parse of the text.
             CMarkup fresh(xml.GetDoc());
-            ASSERT_EQ(DumpTree(xml), DumpTree(fresh)) << "iteration " << iteration << "\n"
+            ASSERT_EQ(DumpTree(xml), DumpTree(fresh)) << "seed " << seed << " iteration " << iteration << "\n"
                                                       << Utf8(doc) << "\n----\n" << log << "----\n" << Utf8(xml.GetDoc().str());
         }
     }

@@ -238,9 +238,6 @@ bool MarkupEngine::SetAttrib(CMarkup& m, const wchar_t* name, const wchar_t* val
     if (FindAttribByName(text, nameEnd, tagEnd, name, static_cast<int>(wcslen(name)), IgnoreCase(m), span)) {
         if (span.quoted) {
             pos = span.valueStart, oldLen = span.valueEnd - span.valueStart, replacement = escaped;
-            // a value whose quote is the other kind keeps working: we write only what is inside
-            const wchar_t quote = text[span.valueStart - 1];
-            if (quote == L'\'') replacement.Replace(L"&quot;", L"\"");
         } else if (span.valueEnd > span.valueStart) {
             pos = span.valueStart, oldLen = span.valueEnd - span.valueStart;
             replacement = L"\"" + escaped + L"\"";
@@ -253,6 +250,17 @@ bool MarkupEngine::SetAttrib(CMarkup& m, const wchar_t* name, const wchar_t* val
         oldLen = 0;
         replacement = L" " + CString(name) + L"=\"" + escaped + L"\"";
     }
+    // The tag must still read as the same one tag afterwards (a damaged tag can hide quotes
+    // where the attribute reader does not expect them): try the edit on a copy first.
+    {
+        const int tagEndOffset = slot ? tagStart + StartTagLen(m, slot) : m.nodeOffset_ + m.nodeLength_;
+        ScannedNode before, after;
+        ScanNode(text, tagEndOffset, tagStart, before);
+        std::wstring edited(text + tagStart, tagEndOffset - tagStart);
+        edited.replace(pos - tagStart, oldLen, replacement.str());
+        ScanNode(edited.c_str(), static_cast<int>(edited.size()), 0, after);
+        if (after.kind != before.kind || after.end != static_cast<int>(edited.size())) return false;
+    }
     const int delta = replacement.GetLength() - oldLen;
     const int startTagLen = slot ? StartTagLen(m, slot) : 0;
     const int endTagLen = slot ? EndTagLen(m, slot) : 0;
@@ -264,7 +272,6 @@ bool MarkupEngine::SetAttrib(CMarkup& m, const wchar_t* name, const wchar_t* val
         if (!child) m.nodeLength_ = s.length;
     } else {
         m.nodeLength_ += delta;
-        (void)tagStart;
     }
     return true;
 }
@@ -314,16 +321,16 @@ bool MarkupEngine::RemoveElem(CMarkup& m, int slot) {
 // ---- The interface -----------------------------------------------------------------------
 
 bool CMarkup::AddElem(MCD_CSTR szName, MCD_CSTR szData, int nFlags) {
-    return MarkupEngine::AddElem(*this, szName, szData, nFlags, false, false);
+    return MarkupEngine::Done(*this, MarkupEngine::AddElem(*this, szName, szData, nFlags, false, false));
 }
 bool CMarkup::InsertElem(MCD_CSTR szName, MCD_CSTR szData, int nFlags) {
-    return MarkupEngine::AddElem(*this, szName, szData, nFlags, true, false);
+    return MarkupEngine::Done(*this, MarkupEngine::AddElem(*this, szName, szData, nFlags, true, false));
 }
 bool CMarkup::AddChildElem(MCD_CSTR szName, MCD_CSTR szData, int nFlags) {
-    return MarkupEngine::AddElem(*this, szName, szData, nFlags, false, true);
+    return MarkupEngine::Done(*this, MarkupEngine::AddElem(*this, szName, szData, nFlags, false, true));
 }
 bool CMarkup::InsertChildElem(MCD_CSTR szName, MCD_CSTR szData, int nFlags) {
-    return MarkupEngine::AddElem(*this, szName, szData, nFlags, true, true);
+    return MarkupEngine::Done(*this, MarkupEngine::AddElem(*this, szName, szData, nFlags, true, true));
 }
 bool CMarkup::AddElem(MCD_CSTR szName, int nValue, int nFlags) {
     return AddElem(szName, MCD_CSTR(IntToText(nValue)), nFlags);
@@ -339,73 +346,85 @@ bool CMarkup::InsertChildElem(MCD_CSTR szName, int nValue, int nFlags) {
 }
 
 bool CMarkup::AddAttrib(MCD_CSTR szAttrib, MCD_CSTR szValue) {
-    return MarkupEngine::SetAttrib(*this, szAttrib, szValue, 0, false);
+    return MarkupEngine::Done(*this, MarkupEngine::SetAttrib(*this, szAttrib, szValue, 0, false));
 }
 bool CMarkup::AddChildAttrib(MCD_CSTR szAttrib, MCD_CSTR szValue) {
-    return MarkupEngine::SetAttrib(*this, szAttrib, szValue, 0, true);
+    return MarkupEngine::Done(*this, MarkupEngine::SetAttrib(*this, szAttrib, szValue, 0, true));
 }
 bool CMarkup::AddAttrib(MCD_CSTR szAttrib, int nValue) {
-    return MarkupEngine::SetAttrib(*this, szAttrib, IntToText(nValue), 0, false);
+    return MarkupEngine::Done(*this, MarkupEngine::SetAttrib(*this, szAttrib, IntToText(nValue), 0, false));
 }
 bool CMarkup::AddChildAttrib(MCD_CSTR szAttrib, int nValue) {
-    return MarkupEngine::SetAttrib(*this, szAttrib, IntToText(nValue), 0, true);
+    return MarkupEngine::Done(*this, MarkupEngine::SetAttrib(*this, szAttrib, IntToText(nValue), 0, true));
 }
 bool CMarkup::SetAttrib(MCD_CSTR szAttrib, MCD_CSTR szValue, int nFlags) {
-    return MarkupEngine::SetAttrib(*this, szAttrib, szValue, nFlags, false);
+    return MarkupEngine::Done(*this, MarkupEngine::SetAttrib(*this, szAttrib, szValue, nFlags, false));
 }
 bool CMarkup::SetChildAttrib(MCD_CSTR szAttrib, MCD_CSTR szValue, int nFlags) {
-    return MarkupEngine::SetAttrib(*this, szAttrib, szValue, nFlags, true);
+    return MarkupEngine::Done(*this, MarkupEngine::SetAttrib(*this, szAttrib, szValue, nFlags, true));
 }
 bool CMarkup::SetAttrib(MCD_CSTR szAttrib, int nValue, int nFlags) {
-    return MarkupEngine::SetAttrib(*this, szAttrib, IntToText(nValue), nFlags, false);
+    return MarkupEngine::Done(*this, MarkupEngine::SetAttrib(*this, szAttrib, IntToText(nValue), nFlags, false));
 }
 bool CMarkup::SetChildAttrib(MCD_CSTR szAttrib, int nValue, int nFlags) {
-    return MarkupEngine::SetAttrib(*this, szAttrib, IntToText(nValue), nFlags, true);
+    return MarkupEngine::Done(*this, MarkupEngine::SetAttrib(*this, szAttrib, IntToText(nValue), nFlags, true));
 }
 
 bool CMarkup::SetData(MCD_CSTR szData, int nFlags) {
-    if (nodeType_ == TypeElement) return MarkupEngine::SetElemData(*this, mainPos_, szData, nFlags);
-    if (!nodeType_ || !MarkupEngine::AllowsEdit(*this)) return false;
-    const CString data = szData.pcsz ? szData.pcsz : L"";
+    if (nodeType_ == TypeElement)
+        return MarkupEngine::Done(*this, MarkupEngine::SetElemData(*this, mainPos_, szData, nFlags));
+    return MarkupEngine::Done(*this, MarkupEngine::SetNodeData(*this, szData, nFlags));
+}
+
+bool MarkupEngine::SetNodeData(CMarkup& m, const wchar_t* dataArg, int flags) {
+    if (!m.nodeType_ || !AllowsEdit(m)) return false;
+    const CString data = dataArg ? dataArg : L"";
     CString node;
-    switch (nodeType_) {
-    case TypeText:
-    case TypeWhitespace:
+    switch (m.nodeType_) {
+    case CMarkup::TypeText:
+    case CMarkup::TypeWhitespace:
         if (data.IsEmpty()) return false;
-        node = EscapeText(data, nFlags & (NodeKeepRefs | NodeEscapeQuotes));
+        node = CMarkup::EscapeText(data, flags & (CMarkup::NodeKeepRefs | CMarkup::NodeEscapeQuotes));
         break;
-    case TypeCDataSection:
+    case CMarkup::TypeCDataSection:
         if (data.Find(L"]]>") >= 0) return false;
         node = L"<![CDATA[" + data + L"]]>";
         break;
-    case TypeComment:
+    case CMarkup::TypeComment:
         if (data.Find(L"--") >= 0 || (!data.IsEmpty() && data.str().back() == L'-')) return false;
         node = L"<!--" + data + L"-->";
         break;
-    case TypeProcessingInstruction: {
+    case CMarkup::TypeProcessingInstruction:
         if (data.Find(L"?>") >= 0) return false;
-        node = L"<?" + GetTagName() + (data.IsEmpty() ? CString() : L" " + data) + L"?>";
+        node = L"<?" + m.GetTagName() + (data.IsEmpty() ? CString() : L" " + data) + L"?>";
         break;
-    }
     default: return false;
     }
-    MarkupEngine::Splice(*this, nodeOffset_, nodeLength_, node, -1);
-    nodeLength_ = node.GetLength();
-    if (nodeType_ == TypeText || nodeType_ == TypeWhitespace) {
-        nodeType_ = TypeWhitespace;
+    Splice(m, m.nodeOffset_, m.nodeLength_, node, -1);
+    m.nodeLength_ = node.GetLength();
+    if (m.nodeType_ == CMarkup::TypeText || m.nodeType_ == CMarkup::TypeWhitespace) {
+        m.nodeType_ = CMarkup::TypeWhitespace;
         for (wchar_t c : node.str())
-            if (!IsXmlSpace(c)) nodeType_ = TypeText;
+            if (!IsXmlSpace(c)) m.nodeType_ = CMarkup::TypeText;
     }
     return true;
 }
 
 bool CMarkup::SetChildData(MCD_CSTR szData, int nFlags) {
-    return childPos_ ? MarkupEngine::SetElemData(*this, childPos_, szData, nFlags) : false;
+    return childPos_ ? MarkupEngine::Done(*this, MarkupEngine::SetElemData(*this, childPos_, szData, nFlags)) : false;
 }
 bool CMarkup::SetData(int nValue) { return SetData(MCD_CSTR(IntToText(nValue)), 0); }
 bool CMarkup::SetChildData(int nValue) { return SetChildData(MCD_CSTR(IntToText(nValue)), 0); }
 
 bool CMarkup::SetElemContent(MCD_CSTR szContent) {
+    return MarkupEngine::Done(*this, MarkupEngine::SetElemContent(*this, szContent));
+}
+
+bool MarkupEngine::SetElemContent(CMarkup& m, const wchar_t* szContent) {
+    return m.SetElemContentInIndex(szContent);
+}
+
+bool CMarkup::SetElemContentInIndex(MCD_CSTR szContent) {
     if (!MarkupEngine::AllowsEdit(*this) || nodeType_ != TypeElement || !mainPos_) return false;
     const int slot = mainPos_;
     if (MarkupEngine::EndTagLen(*this, slot) == 0 && !IsEmptyTagForm(*this, docText_.GetString(), slot))
@@ -435,16 +454,24 @@ bool CMarkup::SetElemContent(MCD_CSTR szContent) {
     return faults == 0;
 }
 
-bool CMarkup::AddSubDoc(MCD_CSTR szSubDoc) { return MarkupEngine::AddSubDoc(*this, szSubDoc, false, false); }
-bool CMarkup::InsertSubDoc(MCD_CSTR szSubDoc) { return MarkupEngine::AddSubDoc(*this, szSubDoc, true, false); }
-bool CMarkup::AddChildSubDoc(MCD_CSTR szSubDoc) { return MarkupEngine::AddSubDoc(*this, szSubDoc, false, true); }
+bool CMarkup::AddSubDoc(MCD_CSTR szSubDoc) {
+    return MarkupEngine::Done(*this, MarkupEngine::AddSubDoc(*this, szSubDoc, false, false));
+}
+bool CMarkup::InsertSubDoc(MCD_CSTR szSubDoc) {
+    return MarkupEngine::Done(*this, MarkupEngine::AddSubDoc(*this, szSubDoc, true, false));
+}
+bool CMarkup::AddChildSubDoc(MCD_CSTR szSubDoc) {
+    return MarkupEngine::Done(*this, MarkupEngine::AddSubDoc(*this, szSubDoc, false, true));
+}
 bool CMarkup::InsertChildSubDoc(MCD_CSTR szSubDoc) {
-    return MarkupEngine::AddSubDoc(*this, szSubDoc, true, true);
+    return MarkupEngine::Done(*this, MarkupEngine::AddSubDoc(*this, szSubDoc, true, true));
 }
 
-bool CMarkup::AddNode(int nType, MCD_CSTR szText) { return MarkupEngine::AddNode(*this, nType, szText, false); }
+bool CMarkup::AddNode(int nType, MCD_CSTR szText) {
+    return MarkupEngine::Done(*this, MarkupEngine::AddNode(*this, nType, szText, false));
+}
 bool CMarkup::InsertNode(int nType, MCD_CSTR szText) {
-    return MarkupEngine::AddNode(*this, nType, szText, true);
+    return MarkupEngine::Done(*this, MarkupEngine::AddNode(*this, nType, szText, true));
 }
 
 bool CMarkup::RemoveElem() {
@@ -452,7 +479,7 @@ bool CMarkup::RemoveElem() {
     const int prev = MarkupEngine::PrevSibling(*this, mainPos_);
     if (!MarkupEngine::RemoveElem(*this, mainPos_)) return false;
     MarkupEngine::SetMainElem(*this, prev);
-    return true;
+    return MarkupEngine::Done(*this, true);
 }
 
 bool CMarkup::RemoveChildElem() {
@@ -460,7 +487,7 @@ bool CMarkup::RemoveChildElem() {
     const int prev = MarkupEngine::PrevSibling(*this, childPos_);
     if (!MarkupEngine::RemoveElem(*this, childPos_)) return false;
     childPos_ = prev;
-    return true;
+    return MarkupEngine::Done(*this, true);
 }
 
 bool CMarkup::RemoveNode() {
@@ -474,7 +501,7 @@ bool CMarkup::RemoveNode() {
     if (after == length || text[after] == L'<') end = after;
     MarkupEngine::Splice(*this, nodeOffset_, end - nodeOffset_, CString(), -1);
     MarkupEngine::SetMainElem(*this, mainPos_);
-    return true;
+    return MarkupEngine::Done(*this, true);
 }
 
 bool MarkupEngine::AddNode(CMarkup& m, int type, const wchar_t* textArg, bool insert) {

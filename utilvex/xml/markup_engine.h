@@ -161,6 +161,13 @@ struct MarkupEngine {
     static bool RemoveElem(CMarkup& m, int slot);
     static bool AddNode(CMarkup& m, int type, const wchar_t* text, bool insert);
     static int OpenEmptyElement(CMarkup& m, int slot, const CString& inner);
+    static bool SetNodeData(CMarkup& m, const wchar_t* data, int flags);
+    static bool SetElemContent(CMarkup& m, const wchar_t* content);
+
+    // Ends every edit. A document with faults is indexed again from its text, since an edit
+    // next to damaged markup can change how that markup reads; the positions (and saved
+    // positions) follow their elements by offset. Returns result.
+    static bool Done(CMarkup& m, bool result);
 };
 
 CString IntToText(int value);

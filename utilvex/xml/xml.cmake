@@ -7,6 +7,7 @@ target_sources(utilvex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/markup_index.cpp
   ${CMAKE_CURRENT_LIST_DIR}/markup_navigate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/markup_quick.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/markup_reindex.cpp
   ${CMAKE_CURRENT_LIST_DIR}/markup_savedpos.cpp
   ${CMAKE_CURRENT_LIST_DIR}/markup_scan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/markup_text.cpp)

@@ -167,6 +167,7 @@ public:
 
 private:
     friend struct MarkupEngine;  // the parser, navigation and editing code of the library
+    bool SetElemContentInIndex(MCD_CSTR szContent);
 
     CString docText_;       // the document exactly as loaded or built
     CString resultText_;    // result records of the last load, save or parse
