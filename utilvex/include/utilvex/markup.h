@@ -4,7 +4,9 @@
 // length, tag lengths, parent/child/sibling links) says where each element lives. Navigation
 // moves three positions over that index (parent, main, child); every edit splices the text and
 // moves the index entries behind the splice. Faults never stop the parser: they mark the element
-// ill-formed and leave a record in the result text (GetResult, GetError).
+// ill-formed and leave a record in the result text (GetResult, GetError). A document with faults
+// stays usable; after each edit of one, the index is built again from its text (an edit beside
+// damaged markup can change how that markup reads), and the positions follow their elements.
 //
 // All operations report failure by their result (false, empty text or 0); nothing throws across
 // the library boundary. One document object is used by one thread at a time; the static
@@ -143,6 +145,7 @@ public:
 
     // Text operations.
     static CString EscapeText(MCD_CSTR szText, int nFlags = 0);
+    // nTextLength: characters to read (not past the text's end), -1 for up to the zero.
     static CString UnescapeText(MCD_CSTR szText, int nTextLength = -1);
     static bool DetectUTF8(const char* pText, int nTextLen, int* pnNonASCII = nullptr,
                            bool* bErrorAtEnd = nullptr);
