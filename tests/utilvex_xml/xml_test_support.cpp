@@ -24,12 +24,17 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes) {
     return ok;
 }
 
+// Names unique to this run: the working folder outlives a run, and process ids come back.
 std::wstring ScratchPath(const std::wstring& name) {
     static int counter = 0;
+    static const std::wstring run = [] {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        return std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(now.QuadPart);
+    }();
     wchar_t current[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, current);
-    return std::wstring(current) + L"\\xml_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-           std::to_wstring(++counter) + L"_" + name;
+    return std::wstring(current) + L"\\xml_" + run + L"_" + std::to_wstring(++counter) + L"_" + name;
 }
 
 std::wstring FixturePath(const std::wstring& name) {
