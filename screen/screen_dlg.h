@@ -154,6 +154,9 @@ public:
 
     // ---- video (video/screen_video.cpp) ----
     CVedioUI* Surface() const { return surface_; }
+    void SetSurface(CVedioUI* surface) { surface_ = surface; }
+    // Status of the surface; Stopped when there is none. Any thread.
+    int SurfaceStatusNow() const;
     void StopVideo(int status);
     // Error display of a JSON note (takes ownership of the text).
     void ShowErrorNote(char* text);
@@ -163,6 +166,16 @@ public:
     static bool ClosingStarted();
 
 private:
+    // Hooks of the other parts of the window; each returns true when it handled the event.
+    bool HandleToolNotify(ui::TNotifyUI& msg);              // screen/screen_tools.cpp
+    bool HandleKeyButtonNotify(ui::TNotifyUI& msg);         // screen/screen_input.cpp
+    bool HandleRecordingNotify(ui::TNotifyUI& msg);         // recording/recording_window.cpp
+    bool HandleInputMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);    // screen/screen_input.cpp
+    bool HandleInboundMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);  // screen/inbound_commands.cpp
+    bool HandleRecordingTimer(WPARAM timerId);              // recording/recording_window.cpp
+    // Asked before a close while recording; false keeps the window.
+    bool ConfirmCloseWhileRecording();                      // recording/recording_window.cpp
+
     void SetUpWindow();
     void OnSize();
     void OnMove();
@@ -185,5 +198,6 @@ private:
     std::atomic<int64_t> lastActivity_{0};
     std::atomic<HWND> console_{nullptr};
     CVedioUI* surface_ = nullptr;  // owned by the control tree
+    bool surfaceMade_ = false;     // the layout's "Vedio" control has been built
     std::unique_ptr<CIdleWatch> idleWatch_;
 };

@@ -10,3 +10,5 @@ void CScreenDlg::StartVideoOrPreview() {}
 void CScreenDlg::StopVideo(int) {}
 
 void CScreenDlg::ShowErrorNote(char* text) { delete[] text; }
+
+int CScreenDlg::SurfaceStatusNow() const { return Stopped; }
