@@ -157,6 +157,8 @@ public:
     void SetSurface(CVedioUI* surface) { surface_ = surface; }
     // Status of the surface; Stopped when there is none. Any thread.
     int SurfaceStatusNow() const;
+    // Hands the orientation to the surface (and so to the player).
+    void SetSurfaceRotation(int value);
     void StopVideo(int status);
     // Error display of a JSON note (takes ownership of the text).
     void ShowErrorNote(char* text);

@@ -12,3 +12,5 @@ void CScreenDlg::StopVideo(int) {}
 void CScreenDlg::ShowErrorNote(char* text) { delete[] text; }
 
 int CScreenDlg::SurfaceStatusNow() const { return Stopped; }
+
+void CScreenDlg::SetSurfaceRotation(int) {}
