@@ -8,6 +8,8 @@
 
 #include "call_log.h"
 #include "control_server.h"
+#include "file_server.h"
+#include "phone_files.h"
 #include "phone_actions.h"
 #include "phone_state.h"
 #include "protocol/control_wire.h"
@@ -129,6 +131,7 @@ std::string CommandServer::Execute(const std::string& line) {
         cJSON_AddNumberToObject(j, "video", parts_.videoPort);
         cJSON_AddNumberToObject(j, "control", parts_.controlPort);
         cJSON_AddNumberToObject(j, "command", parts_.commandPort);
+        cJSON_AddNumberToObject(j, "files", parts_.store ? parts_.store->port() : 0);
         return Print(j);
     }
     if (command == "state") {
@@ -228,6 +231,25 @@ std::string CommandServer::Execute(const std::string& line) {
         std::string path = NextWord(&rest);
         const int w = std::atoi(NextWord(&rest).c_str()), h = std::atoi(NextWord(&rest).c_str());
         return WriteFileBytes(path, parts_.actions->ScreenPng(w, h)) ? Ok() : Fail("cannot write");
+    }
+    if (command == "put") {
+        const std::string path = NextWord(&rest);
+        return parts_.actions->disk().Write(path, rest) ? Ok() : Fail("cannot write " + path);
+    }
+    if (command == "file") {
+        std::string bytes;
+        if (!parts_.actions->disk().Read(NextWord(&rest), &bytes)) return Fail("no such file");
+        cJSON* j = cJSON_CreateObject();
+        cJSON_AddTrueToObject(j, "ok");
+        cJSON_AddStringToObject(j, "base64", standin::Base64Encode(bytes).c_str());
+        return Print(j);
+    }
+    if (command == "store") {
+        cJSON* j = cJSON_CreateObject();
+        cJSON_AddNumberToObject(j, "objects", parts_.store ? static_cast<double>(parts_.store->objectCount()) : 0);
+        cJSON_AddNumberToObject(j, "uploads", parts_.store ? static_cast<double>(parts_.store->uploadCount()) : 0);
+        cJSON_AddNumberToObject(j, "installs", static_cast<double>(parts_.actions->disk().installCount()));
+        return Print(j);
     }
     if (command == "quit") {
         SetEvent(quit_);

@@ -16,6 +16,9 @@
 //   wait FN SINCE TIMEOUT_MS      the first call FN ("*" = any) above SINCE, waiting for it
 //   frame PATH                    writes the newest streamed JPEG frame to PATH
 //   screen PATH [W H]             writes the upright screen as PNG to PATH
+//   put PATH TEXT                 stores TEXT as a file of the phone's file system
+//   file PATH                     {"ok":true,"base64":...} the bytes of a file of the phone
+//   store                         {"objects":N,"uploads":N,"installs":N} object store and installs
 //   quit                          ends the phone program
 #pragma once
 
@@ -32,6 +35,7 @@ class PhoneActions;
 class CallLog;
 class VideoServer;
 class ControlServer;
+class FileServer;
 
 struct PhoneParts {  // all borrowed
     PhoneState* state;
@@ -40,6 +44,7 @@ struct PhoneParts {  // all borrowed
     VideoServer* video;
     ControlServer* control;
     uint16_t videoPort, controlPort, commandPort;
+    FileServer* store = nullptr;  // the object store; its port is the "files" port
 };
 
 class CommandServer {

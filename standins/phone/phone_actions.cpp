@@ -4,8 +4,11 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "file_server.h"
+#include "phone_files.h"
+#include "protocol/http_client.h"
 #include "image_codec.h"
 #include "protocol/control_wire.h"
 #include "screen_painter.h"
@@ -106,6 +109,13 @@ void PhoneActions::InputKey(const std::string& code) {
     }
 }
 
+PhoneActions::PhoneActions(PhoneState& state, FileServer* files, PhoneFiles* disk)
+    : state_(state), files_(files), disk_(disk) {
+    if (!disk_) disk_ = ownDisk_ = new PhoneFiles();
+}
+
+PhoneActions::~PhoneActions() { delete ownDisk_; }
+
 std::string PhoneActions::Shell(const std::string& text) {
     Json j(cJSON_Parse(text.c_str()));
     std::string command;
@@ -113,6 +123,9 @@ std::string PhoneActions::Shell(const std::string& text) {
         command = StringMember(j.get(), name);
         if (!command.empty()) break;
     }
+    while (!command.empty() && command.back() == ' ') command.pop_back();
+    const std::string word = command.substr(0, command.find(' '));
+    const std::string argument = command.size() > word.size() ? command.substr(word.size() + 1) : std::string();
     std::string output;
     if (command.empty()) {
         output = "/system/bin/sh: empty command";
@@ -120,16 +133,77 @@ std::string PhoneActions::Shell(const std::string& text) {
         output = "/";
     } else if (command == "whoami") {
         output = "root";
-    } else if (command == "ls" || command == "ls /sdcard") {
-        output = "Alarms\nDCIM\nDownload\nMovies\nMusic\nPictures";
+    } else if (word == "ls") {
+        const std::string path = argument.empty() ? "/sdcard" : argument;
+        std::vector<std::string> names;
+        if (!disk_->List(path, &names)) return "ls: " + path + ": No such file or directory";
+        for (const std::string& name : names) output += (output.empty() ? "" : "\n") + name;
+    } else if (word == "cat") {
+        if (!disk_->Read(argument, &output)) output = "cat: " + argument + ": No such file or directory";
     } else if (command.compare(0, 5, "echo ") == 0) {
         output = command.substr(5);
-    } else if (command == "getprop ro.product.model") {
-        output = "Simulated Phone";
+    } else if (word == "getprop") {
+        static const char* const props[][2] = {{"ro.product.model", "Simulated Phone"},
+                                               {"ro.product.manufacturer", "Simulated"},
+                                               {"ro.build.version.release", "10"},
+                                               {"ro.build.version.sdk", "29"}};
+        for (const auto& prop : props) {
+            if (argument.empty()) output += std::string(output.empty() ? "" : "\n") + "[" + prop[0] + "]: [" + prop[1] + "]";
+            else if (argument == prop[0]) output = prop[1];
+        }
+    } else if (command == "pm list packages") {
+        for (const std::string& package : disk_->Packages()) output += (output.empty() ? "" : "\n") + ("package:" + package);
     } else {
-        output = "/system/bin/sh: " + command.substr(0, command.find(' ')) + ": not found";
+        output = "/system/bin/sh: " + word + ": not found";
     }
     return output;
+}
+
+std::string PhoneActions::Transfer(const std::string& command, cJSON* request) {
+    std::string obsUrl = StringMember(request, "obsUrl");
+    const std::string desPath = StringMember(request, "desPath");
+    std::string result;
+    if (command == "pull") {
+        std::string bytes;
+        const std::string name = desPath.substr(desPath.find_last_of('/') + 1);
+        const bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+        if (!files_) {
+            result = "fail: no object store";
+        } else if (disk_->Read(desPath, &bytes)) {
+            obsUrl = files_->Offer(name, bytes);
+        } else if (png) {
+            // A picture the phone takes of its screen when asked for one it does not hold.
+            obsUrl = files_->Offer(name, ScreenPng(0, 0));
+        } else {
+            result = "fail: remote object '" + desPath + "' does not exist";
+        }
+        if (result.empty()) result = "ok";
+        else obsUrl.clear();
+    } else {
+        // A push or install needs the file's address: the phone fetches it from the object store.
+        const standin::HttpAnswer fetched = obsUrl.empty() ? standin::HttpAnswer() : standin::HttpRequest("GET", obsUrl, "");
+        if (obsUrl.empty()) {
+            result = "fail: no obsUrl";
+        } else if (fetched.status != 200) {
+            result = "fail: cannot fetch " + obsUrl;
+        } else if (command == "install") {
+            const std::string resName = StringMember(request, "resName");
+            state_.SetNotice(u8"已安装 " + disk_->Install(resName.empty() ? "app.apk" : resName, fetched.body));
+            result = "Success";
+        } else {
+            std::string target = desPath;
+            // A folder as destination keeps the file's own name, as adb does.
+            if (!target.empty() && (target.back() == '/' || disk_->IsFolder(target)))
+                target += (target.back() == '/' ? "" : "/") + StringMember(request, "resName");
+            result = disk_->Write(target, fetched.body) ? "ok" : "fail: cannot write " + target;
+        }
+    }
+    Json answer(cJSON_CreateObject());
+    cJSON_AddStringToObject(answer.get(), "adbCmd", command.c_str());
+    cJSON_AddStringToObject(answer.get(), "result", result.c_str());
+    cJSON_AddStringToObject(answer.get(), "desPath", desPath.c_str());
+    cJSON_AddStringToObject(answer.get(), "obsUrl", obsUrl.c_str());
+    return Print(answer.get());
 }
 
 void PhoneActions::Handle(const std::string& fn, const std::string& text, const std::string& bytes,
@@ -183,22 +257,7 @@ void PhoneActions::Handle(const std::string& fn, const std::string& text, const 
         context.reply(MakeTextEvent("shell", Print(answer.get())));
     } else if (fn == "AdbPush" || fn == "AdbInstall" || fn == "AdbPull") {
         const std::string command = fn == "AdbPush" ? "push" : fn == "AdbInstall" ? "install" : "pull";
-        std::string obsUrl = StringMember(j.get(), "obsUrl");
-        const std::string desPath = StringMember(j.get(), "desPath");
-        if (command == "pull" && files_) {
-            // The file from the phone: a picture of the screen for .png, otherwise a short text.
-            const std::string name = desPath.substr(desPath.find_last_of('/') + 1);
-            const bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
-            obsUrl = files_->Offer(name, png ? ScreenPng(0, 0) : "simulated phone file " + desPath + "\n");
-        }
-        Json answer(cJSON_CreateObject());
-        cJSON_AddStringToObject(answer.get(), "adbCmd", command.c_str());
-        // A push or install needs the file's address; a pull offers the file at one.
-        const char* result = obsUrl.empty() ? "fail: no obsUrl" : command == "install" ? "Success" : "ok";
-        cJSON_AddStringToObject(answer.get(), "result", result);
-        cJSON_AddStringToObject(answer.get(), "desPath", desPath.c_str());
-        cJSON_AddStringToObject(answer.get(), "obsUrl", obsUrl.c_str());
-        context.reply(MakeTextEvent("pip", Print(answer.get())));
+        context.reply(MakeTextEvent("pip", Transfer(command, j.get())));
     }
     // InitControl, UnInitControl and OpenVideoModeCutPngPath are handled by the channel itself
     // or need no answer.

@@ -7,6 +7,8 @@
 
 #include "phone_state.h"
 
+struct cJSON;
+
 namespace phone {
 
 // One control connection's view: its order number (from the launch text it opened with) and
@@ -23,11 +25,15 @@ std::string MakePictureEvent(const std::string& ev, const std::string& png, long
 std::string MakeResolutionText(const PhoneSnapshot& s);
 
 class FileServer;
+class PhoneFiles;
 
 class PhoneActions {
 public:
-    // Both borrowed; files may be null (pulls then fail).
-    PhoneActions(PhoneState& state, FileServer* files) : state_(state), files_(files) {}
+    // All borrowed; files (the object store) may be null: pulls then fail. Without a disk the
+    // phone keeps a file system of its own.
+    PhoneActions(PhoneState& state, FileServer* files, PhoneFiles* disk = nullptr);
+    ~PhoneActions();
+    PhoneFiles& disk() { return *disk_; }
 
     // fn and text as received (text UTF-8); `bytes` is the decoded argument of SetMicInput.
     void Handle(const std::string& fn, const std::string& text, const std::string& bytes, CallContext& context);
@@ -40,9 +46,13 @@ private:
     void Touch(const std::string& text);
     void InputKey(const std::string& code);
     std::string Shell(const std::string& text);
+    // Push, install and pull: {"adbCmd","result","desPath","obsUrl"}.
+    std::string Transfer(const std::string& command, cJSON* request);
 
     PhoneState& state_;
     FileServer* files_;
+    PhoneFiles* disk_;
+    PhoneFiles* ownDisk_ = nullptr;  // owned when no disk was given
 };
 
 }  // namespace phone

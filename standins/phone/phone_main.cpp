@@ -1,10 +1,11 @@
 // The simulated cloud phone: serves its screen as a video stream and its control channel on
 // 127.0.0.1, and takes test commands on a third port (see command_server.h).
 //
-//   phone.exe [--video-port N] [--control-port N] [--command-port N] [--fps N] [--quality N]
-//             [--size WxH] [--ports-file PATH] [--log PATH]
+//   phone.exe [--video-port N] [--control-port N] [--command-port N] [--files-port N] [--fps N]
+//             [--quality N] [--size WxH] [--ports-file PATH] [--log PATH]
 // Port 0 (the default) picks a free port; the chosen ports are printed and, with --ports-file,
-// written as {"video":N,"control":N,"command":N}. The program runs until the command "quit".
+// written as {"video":N,"control":N,"command":N,"files":N}. The files port serves the object
+// store (file_server.h). The program runs until the command "quit".
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,7 @@ bool ParseOptions(int argc, wchar_t** argv, Options* o) {
         if (name == L"--video-port") o->videoPort = static_cast<uint16_t>(number);
         else if (name == L"--control-port") o->controlPort = static_cast<uint16_t>(number);
         else if (name == L"--command-port") o->commandPort = static_cast<uint16_t>(number);
+        else if (name == L"--files-port") o->filesPort = static_cast<uint16_t>(number);
         else if (name == L"--fps") o->fps = static_cast<int>(number);
         else if (name == L"--quality") o->quality = static_cast<int>(number);
         else if (name == L"--ports-file") o->portsFile = value;
@@ -56,8 +58,8 @@ int wmain(int argc, wchar_t** argv) {
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
         fprintf(stderr,
-                "usage: phone.exe [--video-port N] [--control-port N] [--command-port N] [--fps N]\n"
-                "                 [--quality N] [--size WxH (portrait)] [--ports-file PATH] [--log PATH]\n");
+                "usage: phone.exe [--video-port N] [--control-port N] [--command-port N] [--files-port N]\n"
+                "                 [--fps N] [--quality N] [--size WxH (portrait)] [--ports-file PATH] [--log PATH]\n");
         return 2;
     }
     standin::WinsockScope winsock;
@@ -75,12 +77,12 @@ int wmain(int argc, wchar_t** argv) {
 
     uint16_t videoPort = 0, controlPort = 0, commandPort = 0, filesPort = 0;
     int error = 0;
-    if (!files.Start(0, &filesPort, &error) || !video.Start(options.videoPort, &videoPort, &error) ||
+    if (!files.Start(options.filesPort, &filesPort, &error) || !video.Start(options.videoPort, &videoPort, &error) ||
         !control.Start(options.controlPort, &controlPort, &error)) {
         fprintf(stderr, "phone: cannot listen (error %d)\n", error);
         return 1;
     }
-    phone::PhoneParts parts{&state, &actions, &log, &video, &control, videoPort, controlPort, 0};
+    phone::PhoneParts parts{&state, &actions, &log, &video, &control, videoPort, controlPort, 0, &files};
     phone::CommandServer commands(parts);
     if (!commands.Start(options.commandPort, &commandPort, &error)) {
         fprintf(stderr, "phone: cannot listen for commands (error %d)\n", error);
@@ -97,8 +99,8 @@ int wmain(int argc, wchar_t** argv) {
             MoveFileExW(partial.c_str(), options.portsFile.c_str(), MOVEFILE_REPLACE_EXISTING);
         }
     }
-    printf("phone: video 127.0.0.1:%u control 127.0.0.1:%u commands 127.0.0.1:%u\n", videoPort, controlPort,
-           commandPort);
+    printf("phone: video 127.0.0.1:%u control 127.0.0.1:%u commands 127.0.0.1:%u files 127.0.0.1:%u\n", videoPort,
+           controlPort, commandPort, filesPort);
     fflush(stdout);
 
     WaitForSingleObject(commands.quitEvent(), INFINITE);

@@ -252,9 +252,13 @@ TEST_F(MediaTest, QueriesAreAnsweredThroughTheirCallbacks) {
     ASSERT_EQ(Call("AdbShell", "{\"adbCmd\":\"shell\",\"cmd\":\"echo hi\"}"), kPassed);
     ASSERT_TRUE(WaitFor("Shell", &text));
     EXPECT_EQ(text, "{\"msg\":\"hi\"}");
-    ASSERT_EQ(Call("AdbPush", "{\"adbCmd\":\"push\",\"desPath\":\"/sdcard/a.txt\",\"obsUrl\":\"http://x/a\"}"), kPassed);
+    // The phone fetches a pushed file from its address; nothing answers at this one.
+    ASSERT_EQ(Call("AdbPush", "{\"adbCmd\":\"push\",\"desPath\":\"/sdcard/a.txt\",\"obsUrl\":\"http://127.0.0.1:1/a\"}"),
+              kPassed);
     ASSERT_TRUE(WaitFor("Transfer", &text));
-    EXPECT_EQ(text, "{\"adbCmd\":\"push\",\"result\":\"ok\",\"desPath\":\"/sdcard/a.txt\",\"obsUrl\":\"http://x/a\"}");
+    EXPECT_EQ(text,
+              "{\"adbCmd\":\"push\",\"result\":\"fail: cannot fetch http://127.0.0.1:1/a\",\"desPath\":\"/sdcard/"
+              "a.txt\",\"obsUrl\":\"http://127.0.0.1:1/a\"}");
 }
 
 // GET over a plain socket: the status line and the body.
