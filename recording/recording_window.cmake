@@ -1,0 +1,2 @@
+target_sources(vidlomo_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/recording_window.cpp)
