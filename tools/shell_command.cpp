@@ -1,0 +1,240 @@
+#include "tools/shell_command.h"
+
+#include <cjson/cJSON.h>
+
+#include <memory>
+#include <thread>
+
+#include "app/launch_params.h"
+#include "common/folder_tree.h"
+#include "common/main_log.h"
+#include "scripts/http.h"
+
+namespace {
+
+constexpr ULONG_PTR kConsoleTextKind = 0;
+constexpr UINT kConsoleSendTimeoutMs = 5000;
+constexpr unsigned kDownloadTimeoutMs = 30000;
+
+struct JsonDeleter {
+    void operator()(cJSON* j) const { cJSON_Delete(j); }
+};
+using JsonPtr = std::unique_ptr<cJSON, JsonDeleter>;
+
+std::mutex g_taskIdLock;
+int g_nextTaskId = 10000;
+
+// A JSON object, or null for anything else.
+JsonPtr ParseObject(const std::string& text) {
+    JsonPtr j(cJSON_Parse(text.c_str()));
+    if (!cJSON_IsObject(j.get())) j.reset();
+    return j;
+}
+
+// Member lookup without regard to case, as everywhere in the program.
+bool StringMember(cJSON* object, const char* name, std::string& value) {
+    cJSON* item = cJSON_GetObjectItem(object, name);
+    if (!cJSON_IsString(item) || !item->valuestring) return false;
+    value = item->valuestring;
+    return true;
+}
+
+std::string PrintCompact(cJSON* j) {
+    char* text = cJSON_PrintUnformatted(j);
+    std::string out = text ? text : "";
+    cJSON_free(text);
+    return out;
+}
+
+// The program's members go last and are the only ones of their names: a console text that
+// carried one of them already would otherwise hand the libraries two values for one key.
+void Replace(cJSON* object, const char* name, cJSON* item) {
+    while (cJSON_GetObjectItem(object, name)) cJSON_DeleteItemFromObject(object, name);
+    cJSON_AddItemToObject(object, name, item);
+}
+
+void Log(const std::string& text) {
+    if (CMainLog* log = CMainLog::Get()) log->WriteText(text);
+}
+
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+int NextShellTaskId() {
+    std::lock_guard<std::mutex> hold(g_taskIdLock);
+    return g_nextTaskId++;
+}
+
+std::string FileNameOfPath(const std::string& path) {
+    size_t cut = path.rfind('/');
+    if (cut == std::string::npos) cut = path.rfind('\\');
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+CShellCommand::CShellCommand(IShellMediaPort& media, IShellObsPort& obs, CShellContext& context)
+    : media_(media), obs_(obs), context_(context) {}
+
+void CShellCommand::StartHandler(const std::string& text) {
+    std::thread([this, text] { HandleShellCommand(text); }).detach();
+}
+
+void CShellCommand::SetPending(const std::string& command, const std::string& json) {
+    std::lock_guard<std::mutex> hold(pendingLock_);
+    pendingCmd = command;
+    pendingJson = json;
+}
+
+void CShellCommand::ClearPending() { SetPending(std::string(), std::string()); }
+
+void CShellCommand::PendingTransfer(std::string& command, std::string& json) const {
+    std::lock_guard<std::mutex> hold(pendingLock_);
+    command = pendingCmd;
+    json = pendingJson;
+}
+
+void CShellCommand::HandleShellCommand(const std::string& text) {
+    const ShellContextValues context = context_.Get();
+    if (!context.videoControlExists) return;
+    JsonPtr command = ParseObject(text);
+    std::string adbCmd;
+    if (!command || !StringMember(command.get(), "adbCmd", adbCmd)) return;
+    Log("shell command: " + text);
+
+    if (adbCmd == "cancel") {
+        std::string pending, json;
+        {
+            std::lock_guard<std::mutex> hold(pendingLock_);
+            pending = pendingCmd;
+            json = pendingJson;
+            if (pending == "push" || pending == "install" || pending == "pull") {
+                pendingCmd.clear();
+                pendingJson.clear();
+            }
+        }
+        if (pending == "push" || pending == "install") obs_.CancelUploadAdbFile(json);
+        return;
+    }
+
+    cJSON* object = command.get();
+    const double orderId = OrderIdForJson(context.nOrderID);
+    Replace(object, "nTaskID", cJSON_CreateNumber(NextShellTaskId()));
+    Replace(object, "nOrderID", cJSON_CreateNumber(orderId));
+    Replace(object, "token", cJSON_CreateString(context.szDeviceSigner.c_str()));
+    Replace(object, "PostFolderName", cJSON_CreateString(context.PostFolderName.c_str()));
+    Replace(object, "OrderId", cJSON_CreateNumber(orderId));
+    Replace(object, "UCID", cJSON_CreateString(context.szUCID.c_str()));
+    std::string srcPath;
+    if (StringMember(object, "srcPath", srcPath))
+        Replace(object, "resName", cJSON_CreateString(FileNameOfPath(srcPath).c_str()));
+    if (adbCmd == "shell") {
+        Replace(object, "isRooted", cJSON_CreateTrue());
+        Replace(object, "isNeedResultMsg", cJSON_CreateTrue());
+    }
+    const std::string completed = PrintCompact(object);
+
+    if (adbCmd == "push" || adbCmd == "install") {
+        SetPending(adbCmd, completed);
+        JsonPtr answer = ParseObject(obs_.GetAdbFileUrl(completed));
+        std::string obsUrl;
+        if (answer) StringMember(answer.get(), "obsUrl", obsUrl);
+        if (obsUrl.empty()) {
+            obs_.UploadAdbFile(completed);  // continues in OnUploadState
+            return;
+        }
+        Replace(object, "obsUrl", cJSON_CreateString(obsUrl.c_str()));
+        const std::string withUrl = PrintCompact(object);
+        if (adbCmd == "push") media_.AdbPush(withUrl);
+        else media_.AdbInstall(withUrl);
+    } else if (adbCmd == "pull") {
+        SetPending(adbCmd, completed);
+        media_.AdbPull(completed);
+    } else if (adbCmd == "shell") {
+        media_.AdbShell(completed);
+    }
+}
+
+void CShellCommand::OnUploadState(const std::string& text) {
+    if (!context_.Get().screenWindowExists) return;
+    JsonPtr state = ParseObject(text);
+    cJSON* stateItem = state ? cJSON_GetObjectItem(state.get(), "nUploadState") : nullptr;
+    if (!cJSON_IsNumber(stateItem)) return;
+    const double value = stateItem->valuedouble;
+    if (value == 0 || value == -1) {
+        ClearPending();
+        SendToConsole("文件上传OBS失败");
+    } else if (value == 1) {
+        std::string command, json;
+        PendingTransfer(command, json);
+        if (command != "push" && command != "install") return;
+        JsonPtr pending = ParseObject(json);
+        if (!pending) return;
+        std::string obsUrl;
+        StringMember(state.get(), "obsUrl", obsUrl);
+        Replace(pending.get(), "obsUrl", cJSON_CreateString(obsUrl.c_str()));
+        const std::string withUrl = PrintCompact(pending.get());
+        if (command == "push") media_.AdbPush(withUrl);
+        else media_.AdbInstall(withUrl);
+    } else if (value == 2) {
+        cJSON* percent = cJSON_GetObjectItem(state.get(), "nUploadProcessIndex");
+        const int shown = cJSON_IsNumber(percent) ? percent->valueint : 0;
+        SendToConsole("文件上传OBS中:" + std::to_string(shown) + "%");
+    }
+}
+
+void CShellCommand::OnTransferResult(const std::string& text) {
+    JsonPtr result = context_.Get().screenWindowExists ? ParseObject(text) : nullptr;
+    std::string adbCmd, outcome;
+    if (result && StringMember(result.get(), "adbCmd", adbCmd) && StringMember(result.get(), "result", outcome)) {
+        std::string desPath, obsUrl;
+        StringMember(result.get(), "desPath", desPath);
+        StringMember(result.get(), "obsUrl", obsUrl);
+        SendToConsole(adbCmd + " " + desPath + " " + outcome);
+        std::string command, json, srcPath;
+        PendingTransfer(command, json);
+        JsonPtr pending = adbCmd == "pull" && !json.empty() ? ParseObject(json) : nullptr;
+        if (pending && StringMember(pending.get(), "srcPath", srcPath)) DownloadPulledFile(srcPath, obsUrl);
+    }
+    ClearPending();
+}
+
+void CShellCommand::DownloadPulledFile(const std::string& srcPath, const std::string& obsUrl) {
+    const size_t cut = srcPath.rfind('\\');
+    const std::string folder = cut == std::string::npos ? std::string() : srcPath.substr(0, cut);
+    if (!IsFolder(folder) && !MakeFolderTree(folder)) {
+        SendToConsole("创建文件夹:" + folder + "失败");
+        return;
+    }
+    SendToConsole("准备下载文件:" + obsUrl);
+    // The download appends to a file that is there already. A failed download must not leave
+    // behind an empty file that was not there before, and an empty address has nothing to fetch.
+    const bool existed = GetFileAttributesA(srcPath.c_str()) != INVALID_FILE_ATTRIBUTES;
+    unsigned code = 0;
+    const bool ok = !obsUrl.empty() &&
+                    CHttp::GetInstance().DownloadFile(obsUrl, srcPath, code, std::string(), kDownloadTimeoutMs, 0);
+    if (!ok && !existed) DeleteFileA(srcPath.c_str());
+    SendToConsole(ok ? "文件下载成功" : "文件下载失败");
+}
+
+void CShellCommand::OnShellResult(const std::string& text) {
+    if (!context_.Get().screenWindowExists) return;
+    JsonPtr result = ParseObject(text);
+    std::string msg;
+    if (result && StringMember(result.get(), "msg", msg)) SendToConsole(msg);
+}
+
+void CShellCommand::SendToConsole(const std::string& text) {
+    const ShellContextValues context = context_.Get();
+    if (!context.consoleWindow || !IsWindow(context.consoleWindow)) return;
+    COPYDATASTRUCT data = {};
+    data.dwData = kConsoleTextKind;
+    data.cbData = static_cast<DWORD>(text.size());
+    data.lpData = const_cast<char*>(text.data());
+    DWORD_PTR answer = 0;
+    // A hung console must not hold a command or library thread for long.
+    SendMessageTimeoutA(context.consoleWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(context.controllerWindow),
+                        reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, kConsoleSendTimeoutMs, &answer);
+}
