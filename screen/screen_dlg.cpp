@@ -7,6 +7,7 @@
 #include "common/main_log.h"
 #include "common/message_box.h"
 #include "screen/idle_watch.h"
+#include "screen/input_forwarding.h"
 #include "video/screen_video.h"
 
 namespace {
@@ -52,8 +53,10 @@ bool CScreenDlg::ClosingStarted() { return g_closing.load(); }
 
 bool CScreenDlg::CreateAndShow() {
     const std::string title = Params().szDevName;
-    // No standard frame bits: the toolkit draws the whole window.
-    HWND hwnd = Create(nullptr, title.c_str(), 0x100, WS_EX_WINDOWEDGE);
+    // No standard frame bits: the toolkit draws the whole window. The saved size is given here so
+    // that the layout's designed size never reaches the geometry file.
+    HWND hwnd = Create(nullptr, title.c_str(), 0x100, WS_EX_WINDOWEDGE, CW_USEDEFAULT, CW_USEDEFAULT, width_,
+                       height_ + BarHeight());
     if (hwnd == nullptr) return false;
     ShowWindow(true, true);
     SetForegroundWindow(hwnd);
@@ -139,6 +142,7 @@ ui::CControlUI* CScreenDlg::CreateControl(const std::string& type) {
 void CScreenDlg::InitWindow() {
     g_current = this;
     g_currentHandle = GetHWND();
+    InstallInputForwarding();
     SetUpWindow();
 }
 
@@ -220,7 +224,7 @@ LRESULT CScreenDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bo
         case screen_msg::kShowTip: {
             char* text = reinterpret_cast<char*>(wParam);
             if (text != nullptr) {
-                ShowMessageTip(GetHWND(), text);
+                if (text[0] != 0) ShowMessageTip(GetHWND(), text);
                 delete[] text;
             }
             handled = true;

@@ -25,7 +25,8 @@ TEST(ScreenProcess, WindowIsShownAndItsSetUpIsReported) {
     GetWindowRect(screen, &rc);
     EXPECT_EQ(rc.right - rc.left, 600);
     EXPECT_EQ(rc.bottom - rc.top, 1000);
-    const std::string expected = "\"" + folder + "QXWebStatistics.exe\" 100000 123456 u-42\r\n";
+    // The statistics program gets exactly this command line (found by the system's search).
+    const std::string expected = "QXWebStatistics.exe 100000 123456 u-42\r\n";
     std::string log;
     while (NowMs() < deadline + 5000) {
         log = FilesIn(folder, "QXWebStatistics.log").empty() ? "" : ReadWholeFile(folder + "QXWebStatistics.log");
