@@ -30,6 +30,8 @@
 class CMsgQueue;
 class CVedioUI;
 class CIdleWatch;
+class CRecodeDlg;
+class CRecodeStore;
 
 // Status of the video surface.
 enum SurfaceStatus : int {
@@ -143,10 +145,26 @@ public:
     int SavedWidth() const { return width_; }
     int SavedHeight() const { return height_; }
 
-    // ---- mode layouts (recording/recording_window.cpp) ----
+    // ---- mode layouts, recording bar, playback and macro modes (recording/recording_window.cpp) ----
     void ShowRecordingLayout();
     void ShowPlaybackLayout();
     void ShowMacroLayout();
+    // F4/"start", F5/"pause", F6/"stop": each acts only when the mode and the store allow.
+    void StartRecording();
+    void PauseRecording();
+    void StopRecording();
+    // "stop" in playback mode / "macrobtn": tell the parent client and leave the mode.
+    void StopPlayback();
+    void StopMacroPlan();
+    // The recording store the window drives: the process's store unless one was set (tests).
+    CRecodeStore& RecodeStore() const;
+    void SetRecodeStore(CRecodeStore* store) { recodeStore_ = store; }
+    // The open naming dialog, or nullptr.
+    CRecodeDlg* RecodeDlg() const { return recodeDlg_; }
+    // The naming dialog went; with resetBar the recording bar returns to its start.
+    void RecodeDlgGone(CRecodeDlg* dialog, bool resetBar);
+    // Period of the recording clock and the playback countdown (1000 ms); tests shorten it.
+    static void SetRecordingTimerPeriod(UINT milliseconds);
 
     // ---- idle cut (screen/idle_watch.cpp) ----
     void StartIdleWatch();
@@ -177,6 +195,8 @@ private:
     bool HandleRecordingTimer(WPARAM timerId);              // recording/recording_window.cpp
     // Asked before a close while recording; false keeps the window.
     bool ConfirmCloseWhileRecording();                      // recording/recording_window.cpp
+    // One step of the playback countdown: shows the remaining seconds, then counts one down.
+    void CountdownStep();                                   // recording/recording_window.cpp
 
     void SetUpWindow();
     void OnSize();
@@ -202,4 +222,6 @@ private:
     CVedioUI* surface_ = nullptr;  // owned by the control tree
     bool surfaceMade_ = false;     // the layout's "Vedio" control has been built
     std::unique_ptr<CIdleWatch> idleWatch_;
+    CRecodeStore* recodeStore_ = nullptr;  // borrowed; nullptr: the process's store
+    CRecodeDlg* recodeDlg_ = nullptr;      // the open naming dialog (deletes itself), or nullptr
 };
