@@ -7,6 +7,7 @@ find_package(minizip CONFIG REQUIRED)      # minizip::minizip
 find_package(CURL CONFIG REQUIRED)         # CURL::libcurl
 find_package(Protobuf CONFIG REQUIRED)     # protobuf::libprotobuf
 find_package(pugixml CONFIG REQUIRED)      # pugixml::pugixml
+find_package(zbar CONFIG REQUIRED)         # zbar::zbar (image scanner only; the QR decoder stand-in)
 if(VIDLOMO_BUILD_TESTS)
   find_package(GTest CONFIG REQUIRED)      # GTest::gtest, GTest::gmock
 endif()

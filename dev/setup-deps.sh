@@ -18,7 +18,7 @@ CACHE=${VIDLOMO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vidlomo}
 JOBS=${JOBS:-$(nproc)}
 
 # The libraries, in build order, and the host packages of the build and the test bed.
-LIBRARIES=(cjson jsoncpp minizip pugixml tinyxml2 curl protobuf googletest)
+LIBRARIES=(cjson jsoncpp minizip pugixml tinyxml2 zbar curl protobuf googletest)
 HOST_PACKAGES=(cmake ninja-build dpkg-dev patch make autoconf automake libtool pkg-config
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   libz-mingw-w64-dev protobuf-compiler googletest wine wine64 xvfb xauth locales
@@ -155,6 +155,22 @@ build_tinyxml2() {
   cmake_build "$s" -DBUILD_SHARED_LIBS=OFF -Dtinyxml2_BUILD_TESTING=OFF
 }
 
+build_zbar() {
+  # Only the image scanner of zbar's core library (for the QR decoder stand-in): its autotools
+  # build would bring video, window and processor parts, so dev/deps/zbar holds a CMakeLists of
+  # the scanner's sources and an iconv over the Windows code pages, which zbar needs to convert
+  # the text of codes that name their character set.
+  local s
+  s=$(unpack_source zbar)
+  cp "$REPO/dev/deps/zbar/CMakeLists.txt" "$s/"
+  mkdir -p "$s/winiconv"
+  cp "$REPO/dev/deps/zbar/iconv.h" "$REPO/dev/deps/zbar/iconv.c" "$s/winiconv/"
+  # On 64-bit Windows a long is narrower than a pointer.
+  sed -i 's/(long)&dcode->buf_alloc - (long)dcode/(char *)\&dcode->buf_alloc - (char *)dcode/' \
+    "$s/zbar/decoder.c"
+  cmake_build "$s"
+}
+
 build_curl() {
   local s
   s=$(unpack_source curl)
@@ -187,13 +203,15 @@ build_googletest() {
 
 # ---- caching ----
 
-# A library's key covers its recipe, the shared build functions, the toolchain file and the
-# cross compiler's version; other edits of this script keep the cache.
+# A library's key covers its recipe, the shared build functions, the toolchain file, the cross
+# compiler's version and the recipe's own files under dev/deps/<library> if it has any; other
+# edits of this script keep the cache.
 library_key() {
   local compiler="none"
   command -v x86_64-w64-mingw32-g++-posix >/dev/null && compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
   { declare -f "build_$1" unpack_source cmake_build; cat "$REPO/cmake/toolchain-mingw64.cmake"
-    echo "$compiler"; } | sha256sum | cut -c1-12
+    echo "$compiler"
+    if [ -d "$REPO/dev/deps/$1" ]; then cat "$REPO/dev/deps/$1"/*; fi; } | sha256sum | cut -c1-12
 }
 
 library_dir() { echo "$CACHE/lib/$1-$(library_key "$1")"; }
