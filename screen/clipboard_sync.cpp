@@ -1,0 +1,60 @@
+#include "screen/clipboard_sync.h"
+
+#include <cstring>
+
+#include "app/main_wnd.h"
+
+namespace {
+
+// The skip flag lives in the controller window, which is the clipboard viewer. Without a
+// controller (no viewer) there is no notice to skip.
+void SetSkipFlag(bool skip) {
+    if (CMainWnd* controller = CMainWnd::Existing()) controller->SetSkipClipboardChange(skip);
+}
+
+}  // namespace
+
+ClipboardRead ReadClipboardText(HWND owner, size_t limit, std::string* text) {
+    text->clear();
+    if (!OpenClipboard(owner)) return ClipboardRead::NotOpened;
+    ClipboardRead result = ClipboardRead::NoText;
+    if (IsClipboardFormatAvailable(CF_TEXT)) {
+        HANDLE block = GetClipboardData(CF_TEXT);
+        if (block != nullptr) {
+            const size_t size = GlobalSize(block);
+            if (limit > 0 && size > limit) {
+                result = ClipboardRead::TooLarge;
+            } else if (const char* bytes = static_cast<const char*>(GlobalLock(block))) {
+                // Bounded by the block: a text without its zero byte does not run past it.
+                const void* end = std::memchr(bytes, 0, size);
+                text->assign(bytes, end != nullptr ? static_cast<const char*>(end) - bytes : size);
+                GlobalUnlock(block);
+                result = ClipboardRead::Text;
+            }
+        }
+    }
+    CloseClipboard();
+    return result;
+}
+
+bool SetClipboardText(const std::string& text) {
+    const size_t length = std::strlen(text.c_str());
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, length + 2);
+    if (block == nullptr) return false;
+    if (char* bytes = static_cast<char*>(GlobalLock(block))) {
+        std::memcpy(bytes, text.c_str(), length + 1);
+        GlobalUnlock(block);
+    }
+    if (!OpenClipboard(nullptr)) {
+        GlobalFree(block);
+        return false;
+    }
+    // Raised before the clipboard changes: the viewer's notice may be handled on the window
+    // thread before this thread goes on, and must already find the flag.
+    SetSkipFlag(true);
+    EmptyClipboard();
+    const bool stored = SetClipboardData(CF_TEXT, block) != nullptr;
+    if (!stored) GlobalFree(block);
+    CloseClipboard();
+    return stored;
+}
