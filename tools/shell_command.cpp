@@ -24,9 +24,9 @@ using JsonPtr = std::unique_ptr<cJSON, JsonDeleter>;
 std::mutex g_taskIdLock;
 int g_nextTaskId = 10000;
 
-// A JSON object, or null for anything else.
+// A JSON object, or null for anything else (text after the object included).
 JsonPtr ParseObject(const std::string& text) {
-    JsonPtr j(cJSON_Parse(text.c_str()));
+    JsonPtr j(cJSON_ParseWithOpts(text.c_str(), nullptr, 1));
     if (!cJSON_IsObject(j.get())) j.reset();
     return j;
 }

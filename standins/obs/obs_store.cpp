@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "protocol/http_client.h"
+#include "protocol/net_io.h"
 
 namespace obs {
 
@@ -92,6 +93,7 @@ std::string Digest(const std::string& bytes) { return MD5(bytes).toString(); }
 
 std::string FindObject(const std::string& store, const std::string& digest) {
     if (store.empty()) return std::string();
+    standin::WinsockScope winsock;  // counted: harmless when the host started Winsock already
     const standin::HttpAnswer answer = standin::HttpRequest("GET", store + "/obs-find/" + digest, "");
     return answer.status == 200 ? answer.body : std::string();
 }
@@ -101,6 +103,7 @@ std::string PutObject(const std::string& store, const std::string& digest, const
                       const std::atomic<bool>& cancel, bool* cancelled) {
     *cancelled = false;
     if (store.empty()) return std::string();
+    standin::WinsockScope winsock;
     char delayText[32] = {};
     GetEnvironmentVariableA("KVOBS_UPLOAD_DELAY_MS", delayText, sizeof(delayText));
     const DWORD delay = static_cast<DWORD>(strtoul(delayText, nullptr, 10));
