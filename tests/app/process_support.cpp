@@ -132,6 +132,8 @@ std::vector<std::string> FilesIn(const std::string& folder, const std::string& p
 std::string InstallProgram(const std::string& folder, bool withCrashReport) {
     const std::string bin = BinDir();
     CopyFileA((bin + "vidlomo.exe").c_str(), (folder + "vidlomo.exe").c_str(), FALSE);
+    // The program imports the stream player: it does not start without it beside it.
+    CopyFileA((bin + "player.dll").c_str(), (folder + "player.dll").c_str(), FALSE);
     CopyFileA((bin + "QXWebStatistics.exe").c_str(), (folder + "QXWebStatistics.exe").c_str(), FALSE);
     if (withCrashReport) CopyFileA((bin + "crashreport.dll").c_str(), (folder + "crashreport.dll").c_str(), FALSE);
     return folder + "vidlomo.exe";

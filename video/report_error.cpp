@@ -1,0 +1,69 @@
+#include "video/report_error.h"
+
+#include <windows.h>
+
+#include <cjson/cJSON.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "app/parent_link.h"
+#include "screen/screen_dlg.h"
+
+std::string PlayerErrorCodeText(int code, int kind) {
+    const char* prefix = nullptr;
+    if (kind == kPlayerErrorKindStream) {
+        prefix = "10";
+    } else if (kind == kPlayerErrorKindDecoder || kind == kPlayerErrorKindStalled) {
+        prefix = "80";
+    } else {
+        return std::string();
+    }
+    char text[16];
+    std::snprintf(text, sizeof(text), "%s%02x", prefix, static_cast<unsigned>(code));
+    return text;
+}
+
+int LeadingDecimalValue(const std::string& text) {
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') break;
+        value = value * 10 + (c - '0');
+        if (value > INT_MAX) return INT_MAX;
+    }
+    return static_cast<int>(value);
+}
+
+int PlayerErrorActionCode(int code, int kind) {
+    if (kind == kPlayerErrorKindStream) return LeadingDecimalValue(PlayerErrorCodeText(code, kind));
+    return kind;
+}
+
+std::string ErrorNoteText(const std::string& codeText) {
+    cJSON* note = cJSON_CreateObject();
+    cJSON_AddStringToObject(note, "szErrCode", codeText.c_str());
+    std::string text;
+    if (char* printed = cJSON_PrintUnformatted(note)) {
+        text = printed;
+        cJSON_free(printed);
+    }
+    cJSON_Delete(note);
+    return text;
+}
+
+void ReportError(int code, int kind) {
+    CScreenDlg* screen = CScreenDlg::Current();
+    if (screen == nullptr) return;
+    const std::string note = ErrorNoteText(PlayerErrorCodeText(code, kind));
+    parent_link::SendDirectReport(screen->LaunchText(), PlayerErrorActionCode(code, kind));
+    if (kind != kPlayerErrorKindStream && kind != kPlayerErrorKindDecoder && kind != kPlayerErrorKindStalled) return;
+    // The window frees the text; if the window is gone by now, nobody will.
+    char* copy = new char[note.size() + 1];
+    std::memcpy(copy, note.c_str(), note.size() + 1);
+    HWND window = CScreenDlg::CurrentHandle();
+    if (window == nullptr ||
+        !PostMessageA(window, screen_msg::kErrorDisplay, reinterpret_cast<WPARAM>(copy), 0)) {
+        delete[] copy;
+    }
+}
