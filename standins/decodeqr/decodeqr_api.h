@@ -6,7 +6,8 @@
  *
  * single_detect_file reads the picture at `path` (any format the system's image codecs read:
  * PNG, JPEG, BMP, GIF, TIFF, ...), looks for QR codes in its first frame and hands the text of
- * the first code found to `writer`, as the code holds the bytes (no character-set conversion).
+ * the first code found to `writer`: the bytes the code holds, unchanged (a code that names its
+ * character set with an ECI header is converted from that set to UTF-8).
  * The writer may be called any number of times for one text, each call with the next piece;
  * the caller appends `size` * `count` bytes from `data` per call and returns that number
  * (returning less stops the delivery). A picture without a readable code, a missing file or a

@@ -65,6 +65,20 @@ TEST(ScanLocalQr, ChosenPictureGoesToTheRightPlace) {
     }
 }
 
+TEST(ScanLocalQr, PictureInAFolderWithAChineseName) {
+    const std::string folder = ScratchPath("扫一扫");
+    const std::string picture = folder + "\\云手机二维码.png";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA(PicturePath("chinese.png").c_str(), picture.c_str(), FALSE)) << GetLastError();
+    OwnerWindow owner;
+    Sinks sinks;
+    const QrScanLinks links = MakeLinks(owner.hwnd(), 0, sinks);
+    const DialogRun run = RunWithDialog([&] { ScanLocalQr(links); },
+                                        [&](HWND dialog) { EnterFileName(dialog, picture); });
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(sinks.media, Texts{Expected(ExpectedText("chinese"))});
+}
+
 TEST(ScanLocalQr, PictureWithoutCodeSendsAnEmptyCode) {
     OwnerWindow owner;
     Sinks sinks;
