@@ -29,7 +29,10 @@ Window::Window(const std::map<std::string, std::string>& overrides, CRecodeStore
     EXPECT_TRUE(ParseLaunchParams(launch, params)) << launch;
     dlg_ = std::make_unique<CScreenDlg>(params, launch, *queue_);
     dlg_->SetRecodeStore(store);
+    const size_t stats = StatLogSize();
     EXPECT_TRUE(dlg_->CreateAndShow());
+    // The set-up's usage event is logged before the test marks its own events.
+    EXPECT_TRUE(WaitStatCode(stats, "100000"));
     HideMessageTip();
     Pump(30);
 }
