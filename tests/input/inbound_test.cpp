@@ -98,6 +98,20 @@ TEST(Inbound, SameObjectWhileTheVideoIsLiveChangesNothing) {
     EXPECT_EQ(window.Dlg().LaunchText(), launch);
 }
 
+TEST(Inbound, SameObjectAfterARefreshRestartsTheVideo) {
+    RelaunchDelay delay(100);
+    const std::string launch = PhoneLaunch();
+    InputWindow window(launch, true);
+    ASSERT_TRUE(window.WaitForPictures());
+    window.Dlg().StopVideo(Stopped);  // as the refresh button does
+    RECT rc;
+    ASSERT_FALSE(window.PictureRect(&rc));
+    SendCopyData(window.Hwnd(), 1, launch);
+    EXPECT_TRUE(window.WaitForPictures(10000));
+    EXPECT_EQ(window.Dlg().SurfaceStatusNow(), Live);
+    EXPECT_FALSE(inbound::RelaunchRunning());
+}
+
 TEST(Inbound, SecondRelaunchDuringTheFirstIsDropped) {
     RelaunchDelay delay(600);
     InputWindow window(PhoneLaunch());
