@@ -55,6 +55,8 @@ public:
     bool IsConnected() const { return connected_.load() != 0; }
     void SetConnected(int connected) { connected_ = connected; }
 
+    // Replaces all handlers at once: to change one, take Events(), change it, set it back (the
+    // default recording handler is kept that way).
     void SetEvents(const CMediaEvents& events);
     CMediaEvents Events() const;
     // For tests: the delay before each preview request (default kPreviewDelayMs).
