@@ -6,7 +6,9 @@
 #include "app/parent_link.h"
 #include "common/main_log.h"
 #include "common/message_box.h"
+#include "common/posted_text.h"
 #include "screen/idle_watch.h"
+#include "screen/tool_links.h"
 #include "screen/input_forwarding.h"
 #include "video/screen_video.h"
 
@@ -58,6 +60,11 @@ bool CScreenDlg::CreateAndShow() {
     HWND hwnd = Create(nullptr, title.c_str(), 0x100, WS_EX_WINDOWEDGE, CW_USEDEFAULT, CW_USEDEFAULT, width_,
                        height_ + BarHeight());
     if (hwnd == nullptr) return false;
+    // The system gives every window without WS_POPUP a caption and border of its own; the toolkit
+    // draws the whole window, so those go again before the window is shown.
+    const LONG_PTR style = GetWindowLongPtrA(hwnd, GWL_STYLE);
+    SetWindowLongPtrA(hwnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME));
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     ShowWindow(true, true);
     SetForegroundWindow(hwnd);
     SetFocus(hwnd);
@@ -143,6 +150,7 @@ void CScreenDlg::InitWindow() {
     g_current = this;
     g_currentHandle = GetHWND();
     InstallInputForwarding();
+    InstallToolLinks();
     SetUpWindow();
 }
 
@@ -218,15 +226,13 @@ LRESULT CScreenDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bo
             handled = true;
             return 0;
         case screen_msg::kErrorDisplay:
-            ShowErrorNote(reinterpret_cast<char*>(wParam));
+            // Only texts this process posted; the value of a foreign message is left alone.
+            if (std::unique_ptr<char[]> text = TakePostedText(wParam)) ShowErrorNote(text.release());
             handled = true;
             return 0;
         case screen_msg::kShowTip: {
-            char* text = reinterpret_cast<char*>(wParam);
-            if (text != nullptr) {
-                if (text[0] != 0) ShowMessageTip(GetHWND(), text);
-                delete[] text;
-            }
+            std::unique_ptr<char[]> text = TakePostedText(wParam);
+            if (text && text[0] != 0) ShowMessageTip(GetHWND(), text.get());
             handled = true;
             return 0;
         }

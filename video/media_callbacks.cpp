@@ -1,5 +1,7 @@
 #include "video/media_callbacks.h"
 
+#include "common/posted_text.h"
+
 #include <cjson/cJSON.h>
 
 #include <climits>
@@ -39,17 +41,9 @@ std::string StringMember(const Json& json, const char* name) {
     return cJSON_IsString(item) && item->valuestring != nullptr ? std::string(item->valuestring) : std::string();
 }
 
-char* NewText(const std::string& text) {
-    char* copy = new char[text.size() + 1];
-    std::memcpy(copy, text.c_str(), text.size() + 1);
-    return copy;
-}
-
-// Posts a text to the screen window, which frees it; freed here when the post fails.
+// Posts a text to the screen window, which takes it.
 void PostText(UINT message, const std::string& text) {
-    char* copy = NewText(text);
-    HWND window = CScreenDlg::CurrentHandle();
-    if (window == nullptr || !PostMessageA(window, message, reinterpret_cast<WPARAM>(copy), 0)) delete[] copy;
+    PostTextMessage(CScreenDlg::CurrentHandle(), message, text);
 }
 
 // Shows a preview picture file as the background of "picbk" (window thread).

@@ -1,5 +1,7 @@
 #include "video/report_error.h"
 
+#include "common/posted_text.h"
+
 #include <windows.h>
 
 #include <cjson/cJSON.h>
@@ -58,12 +60,5 @@ void ReportError(int code, int kind) {
     const std::string note = ErrorNoteText(PlayerErrorCodeText(code, kind));
     parent_link::SendDirectReport(screen->LaunchText(), PlayerErrorActionCode(code, kind));
     if (kind != kPlayerErrorKindStream && kind != kPlayerErrorKindDecoder && kind != kPlayerErrorKindStalled) return;
-    // The window frees the text; if the window is gone by now, nobody will.
-    char* copy = new char[note.size() + 1];
-    std::memcpy(copy, note.c_str(), note.size() + 1);
-    HWND window = CScreenDlg::CurrentHandle();
-    if (window == nullptr ||
-        !PostMessageA(window, screen_msg::kErrorDisplay, reinterpret_cast<WPARAM>(copy), 0)) {
-        delete[] copy;
-    }
+    PostTextMessage(CScreenDlg::CurrentHandle(), screen_msg::kErrorDisplay, note);
 }

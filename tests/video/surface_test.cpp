@@ -3,6 +3,8 @@
 // the error display and the player's error reports.
 #include <gtest/gtest.h>
 
+#include "common/posted_text.h"
+
 #include "app/parent_link.h"
 #include "player_api.h"
 #include "video/media_link.h"
@@ -180,9 +182,7 @@ TEST(VideoSurface, ErrorNotesShowTheirTipAndStopOrKeepTheVideo) {
         ASSERT_TRUE(window.WaitForPictures());
         ASSERT_TRUE(window.WaitForConnection());
         const unsigned long long since = PhoneLastCall();
-        char* text = new char[strlen(c.note) + 1];
-        strcpy(text, c.note);
-        PostMessageA(window.Dlg().GetHWND(), screen_msg::kErrorDisplay, reinterpret_cast<WPARAM>(text), 0);
+        PostTextMessage(window.Dlg().GetHWND(), screen_msg::kErrorDisplay, c.note);
         ASSERT_TRUE(PumpUntil([&] { return !TipText().empty(); }, 2000));
         EXPECT_EQ(TipText(), c.tip);
         EXPECT_TRUE(PhoneCalledSince("UnInitControl", since, 3000)) << "the control channel was not closed";
@@ -201,18 +201,20 @@ TEST(VideoSurface, NotesWithoutErrorCodeShowNothingAndKeepTheVideo) {
                            "{\"szErrCode\":null}", "{\"szErrCode\":\"1046\""};
     for (const char* note : notes) {
         SCOPED_TRACE(note);
-        char* text = new char[strlen(note) + 1];
-        strcpy(text, note);
-        PostMessageA(window.Dlg().GetHWND(), screen_msg::kErrorDisplay, reinterpret_cast<WPARAM>(text), 0);
+        PostTextMessage(window.Dlg().GetHWND(), screen_msg::kErrorDisplay, note);
         Pump(100);
         EXPECT_EQ(TipText(), "");
         EXPECT_TRUE(window.Surface().IsPlayerOpen());
         EXPECT_EQ(window.Surface().GetStatus(), Live);
     }
-    // A note without text at all.
+    // A note without text at all, and the same message from outside with a value that is no text
+    // of ours: nothing is read or freed.
     PostMessageA(window.Dlg().GetHWND(), screen_msg::kErrorDisplay, 0, 0);
+    PostMessageA(window.Dlg().GetHWND(), screen_msg::kErrorDisplay, 0x12345678, 0);
+    PostMessageA(window.Dlg().GetHWND(), screen_msg::kShowTip, 0x12345678, 0);
     Pump(100);
     EXPECT_EQ(TipText(), "");
+    EXPECT_TRUE(window.Surface().IsPlayerOpen());
 }
 
 TEST(VideoSurface, StreamErrorIsReportedToTheParentAndShown) {
