@@ -9,5 +9,6 @@ target_sources(vidlomo_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/screen_tools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tool_pacing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tool_messages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tool_links.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inbound_commands.cpp)
 target_link_libraries(vidlomo_core PUBLIC uitoolkit)
