@@ -14,9 +14,25 @@ void SetSkipFlag(bool skip) {
 
 }  // namespace
 
+namespace {
+
+// Another program (a clipboard manager, the one that just copied) may hold the clipboard open
+// for a moment: ask again a few times before giving up.
+bool OpenClipboardPatiently(HWND owner) {
+    constexpr int kAttempts = 20;
+    constexpr DWORD kPauseMs = 10;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (OpenClipboard(owner)) return true;
+        Sleep(kPauseMs);
+    }
+    return false;
+}
+
+}  // namespace
+
 ClipboardRead ReadClipboardText(HWND owner, size_t limit, std::string* text) {
     text->clear();
-    if (!OpenClipboard(owner)) return ClipboardRead::NotOpened;
+    if (!OpenClipboardPatiently(owner)) return ClipboardRead::NotOpened;
     ClipboardRead result = ClipboardRead::NoText;
     if (IsClipboardFormatAvailable(CF_TEXT)) {
         HANDLE block = GetClipboardData(CF_TEXT);
@@ -45,7 +61,7 @@ bool SetClipboardText(const std::string& text) {
         std::memcpy(bytes, text.c_str(), length + 1);
         GlobalUnlock(block);
     }
-    if (!OpenClipboard(nullptr)) {
+    if (!OpenClipboardPatiently(nullptr)) {
         GlobalFree(block);
         return false;
     }
