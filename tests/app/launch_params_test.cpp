@@ -28,8 +28,8 @@ TEST(LaunchParams, CompleteObjectIsParsedIntoEveryField) {
         p));
     EXPECT_EQ(p.nWinID, 7);
     EXPECT_EQ(p.nOrderID, 123456);
-    EXPECT_EQ(p.szDeviceTcpHost, "10.0.0.8:9100");
-    EXPECT_EQ(p.szDeviceVideoHost, "10.0.0.8:9200");
+    EXPECT_EQ(p.szDeviceTcpHost, "127.0.0.1:9");
+    EXPECT_EQ(p.szDeviceVideoHost, "127.0.0.1:7");
     EXPECT_EQ(p.szDevName, "phone7");
     EXPECT_EQ(p.szUCID, "u-42");
     EXPECT_EQ(p.szFirstMsg, "");
@@ -102,9 +102,9 @@ TEST(LaunchParams, SecondKindPhoneDerivesStreamAddressAndFirstMessage) {
          "u",
          "|{\"sign\":\"a\"b\",\"videowidth\":-1,\"videoheight\":-1}"},
         // other kinds, or a kind that is not a number: nothing is derived
-        {{{"nYunDeviceType", "\"2\""}, {"nServerType", "3"}, {"szAnboxStreamUrl", "\"u\""}}, "10.0.0.8:9200", ""},
-        {{{"nYunDeviceType", "1"}, {"nServerType", "3"}, {"szAnboxStreamUrl", "\"u\""}}, "10.0.0.8:9200", ""},
-        {{}, "10.0.0.8:9200", ""},
+        {{{"nYunDeviceType", "\"2\""}, {"nServerType", "3"}, {"szAnboxStreamUrl", "\"u\""}}, "127.0.0.1:7", ""},
+        {{{"nYunDeviceType", "1"}, {"nServerType", "3"}, {"szAnboxStreamUrl", "\"u\""}}, "127.0.0.1:7", ""},
+        {{}, "127.0.0.1:7", ""},
     };
     for (const Case& c : cases) {
         LaunchParams p;

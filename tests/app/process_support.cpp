@@ -132,8 +132,10 @@ std::vector<std::string> FilesIn(const std::string& folder, const std::string& p
 std::string InstallProgram(const std::string& folder, bool withCrashReport) {
     const std::string bin = BinDir();
     CopyFileA((bin + "vidlomo.exe").c_str(), (folder + "vidlomo.exe").c_str(), FALSE);
-    // The program imports the stream player: it does not start without it beside it.
-    CopyFileA((bin + "player.dll").c_str(), (folder + "player.dll").c_str(), FALSE);
+    // The program imports the stream player and the QR decoder: it does not start without them.
+    for (const char* library : {"player.dll", "decodeqr.dll"}) {
+        CopyFileA((bin + library).c_str(), (folder + library).c_str(), FALSE);
+    }
     CopyFileA((bin + "QXWebStatistics.exe").c_str(), (folder + "QXWebStatistics.exe").c_str(), FALSE);
     if (withCrashReport) CopyFileA((bin + "crashreport.dll").c_str(), (folder + "crashreport.dll").c_str(), FALSE);
     return folder + "vidlomo.exe";
@@ -200,8 +202,8 @@ std::string LaunchJson(const std::map<std::string, std::string>& overrides) {
     std::vector<std::pair<std::string, std::string>> members = {
         {"nWinID", "7"},
         {"nOrderID", "123456"},
-        {"szDeviceTcpHost", "\"10.0.0.8:9100\""},
-        {"szDeviceVideoHost", "\"10.0.0.8:9200\""},
+        {"szDeviceTcpHost", "\"127.0.0.1:9\""},
+        {"szDeviceVideoHost", "\"127.0.0.1:7\""},
         {"szDevName", "\"phone7\""},
         {"szUCID", "\"u-42\""},
         {"nShowMult", "0"},

@@ -94,10 +94,10 @@ TEST(ScreenBehaviour, OrientationMessageTurnsTheWindow) {
 
 TEST(ScreenBehaviour, IdlePromptComesAfterFiveMinutesWithoutInput) {
     ScreenWindow window(MakeParams());
-    if (window.Dlg().Surface() == nullptr) GTEST_SKIP() << "no video surface in this build";
+    ASSERT_NE(window.Dlg().Surface(), nullptr);
     window.Dlg().StartIdleWatch();
     const int64_t now = static_cast<int64_t>(time(nullptr));
-    window.Dlg().SetLastActivity(now - 298);  // stays under 300 s while the watch looks twice
+    window.Dlg().SetLastActivity(now - 295);  // stays under 300 s while the watch looks twice
     Pump(2200);
     EXPECT_EQ(FindPromptOf(window.Hwnd()), nullptr);
     window.Dlg().SetLastActivity(static_cast<int64_t>(time(nullptr)) - 300);

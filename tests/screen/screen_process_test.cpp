@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "process_support.h"
+#include "test_support.h"
 
 using namespace spine_test;
 
@@ -34,6 +35,16 @@ TEST(ScreenProcess, WindowIsShownAndItsSetUpIsReported) {
         Sleep(50);
     }
     EXPECT_EQ(log, expected);
+
+    // What the user sees: the skinned window with its title bar, tool column and the phone area.
+    SetForegroundWindow(screen);
+    Sleep(500);
+    const test::Picture picture = test::Screenshot(screen, "screen_window_started");
+    ASSERT_EQ(picture.width, 600);
+    const RECT titleBar{0, 0, picture.width, 30};
+    EXPECT_GT(picture.CountNear(titleBar, 0x2B3038, 8), picture.width * 20);  // the bar's colour
+    const RECT phoneArea{20, 60, 400, 900};
+    EXPECT_GT(picture.CountNear(phoneArea, 0x000000, 8), 300 * 700);  // black until the video draws
     PostMessageA(screen, WM_CLOSE, 2, 0);
     EXPECT_EQ(program.WaitExit(10000), 0u);
 }
