@@ -297,6 +297,13 @@ void CScreenDlg::OnFinalMessage(HWND) {
     // run against a dead window. They are few and only at the very end of the process.
 }
 
+void CScreenDlg::SetConsoleWindow(HWND console) {
+    console_ = console;
+    // The window thread places it, as it does whenever the window moves.
+    HWND hwnd = CurrentHandle();
+    if (console != nullptr && hwnd != nullptr) PostMessageA(hwnd, WM_MOVE, 0, 0);
+}
+
 void CScreenDlg::OnMove() {
     HWND console = console_.load();
     if (console == nullptr || !IsWindow(console)) return;

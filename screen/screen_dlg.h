@@ -124,7 +124,8 @@ public:
     void SetLastActivity(int64_t seconds) { lastActivity_ = seconds; }
     // The shell console's window, or nullptr.
     HWND ConsoleWindow() const { return console_.load(); }
-    void SetConsoleWindow(HWND console) { console_ = console; }
+    // Any thread; a console that appears is placed beside the window at once.
+    void SetConsoleWindow(HWND console);
     int Orientation() const { return orientation_.load(); }
     bool ExtraBarShown() const { return extraBarShown_; }
     CMsgQueue& Queue() { return queue_; }

@@ -96,7 +96,9 @@ draw common/icon_warn.png 36 36 -fill '#FF8A00' -draw "circle 72,72 72,4" \
 draw screen/videofail.png 71 91 -fill none -stroke '#6B7380' -strokewidth 8 \
   -draw "roundrectangle 60,8 224,300 22,22" -draw "line 120,36 164,36" \
   -stroke '#FF6B5E' -strokewidth 10  -draw "line 100,140 184,224" -draw "line 184,140 100,224"
-draw screen/videoretry.png 121 37 -fill "$BLUE" -draw "roundrectangle 0,0 483,147 20,20"
+CJK_FONT=/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf
+draw screen/videoretry.png 121 37 -fill "$BLUE" -draw "roundrectangle 0,0 483,147 20,20" \
+  -font "$CJK_FONT" -pointsize 60 -fill white -gravity center -annotate +0+0 "重新连接"
 
 # Script source badges (30 x 18): QR import (blue), market (orange), web (green).
 badge() {
