@@ -25,12 +25,7 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     -DDEPS_PREFIX="$DEPS_PREFIX" -DCMAKE_BUILD_TYPE=Release --log-level=WARNING
 fi
 # The program and every stand-in it talks to; the tests are not needed for this.
-wanted=(vidlomo phone player KVMediaView parent_standin QXWebStatistics crashreport Kestrix KVAppObsManager decodeqr)
-known=$(cmake --build "$BUILD_DIR" --target help | sed -n 's/^\([A-Za-z0-9_]*\): .*/\1/p')
-targets=()
-for t in "${wanted[@]}"; do
-  if grep -qx "$t" <<<"$known"; then targets+=("$t"); fi
-done
+targets=(vidlomo phone player kvmedia kvobs kestrix decodeqr parent_standin QXWebStatistics crashreport)
 say "building ${targets[*]}"
 cmake --build "$BUILD_DIR" -j"$JOBS" --target "${targets[@]}"
 
@@ -48,14 +43,15 @@ testbed_start "$BUILD_DIR"
 
 say "starting the simulated phone (video 127.0.0.1:$VIDEO_PORT, control 127.0.0.1:$((VIDEO_PORT + 1)))"
 wine "$BIN/phone.exe" --video-port "$VIDEO_PORT" --control-port "$((VIDEO_PORT + 1))" \
-  --command-port "$((VIDEO_PORT + 2))" >"$BUILD_DIR/run-phone.log" 2>&1 &
+  --command-port "$((VIDEO_PORT + 2))" --files-port "$((VIDEO_PORT + 3))" >"$BUILD_DIR/run-phone.log" 2>&1 &
 phone_pid=$!
+# Files pushed from the console's "push" and "install" go to the phone's object store.
+export KVOBS_STORE=http://127.0.0.1:$((VIDEO_PORT + 3))
 sleep 2
 
 # The launch object of a single phone, as the parent client would send it.
 launch="$BUILD_DIR/run-launch.json"
-show_adb=0
-if [ -f "$BIN/Kestrix.exe" ]; then show_adb=1; fi
+show_adb=1  # the shell console opens beside the phone window
 cat >"$launch" <<EOF
 {"nWinID":1,"nOrderID":100001,"szDeviceTcpHost":"127.0.0.1:$((VIDEO_PORT + 1))","szDeviceVideoHost":"127.0.0.1:$VIDEO_PORT","szDevName":"云手机01","szUCID":"demo-user","nShowMult":0,"nBroadHW":0,"szPhoneName":"模拟手机","szDeviceSigner":"","nShowADB":$show_adb,"PostFolderName":"upload","HDIPArg":"","SDIPArg":"","nPngMode":0,"nIsRoot":0,"nRootUser":1,"nShakeUser":1,"nScanQRUser":1,"nOcrUser":0,"nVideoMode":0,"nRecodeTime":0}
 EOF

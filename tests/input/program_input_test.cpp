@@ -64,10 +64,14 @@ void Keys(std::initializer_list<WORD> keys) {
 
 class RunningProgram {
 public:
-    explicit RunningProgram(const std::string& name, std::map<std::string, std::string> overrides = {}) {
+    explicit RunningProgram(const std::string& name, std::map<std::string, std::string> overrides = {},
+                            const char* extraFile = nullptr) {
         folder_ = FreshFolder(name);
         exe_ = InstallProgram(folder_);
         CopyFileA((BinDir() + "KVMediaView.dll").c_str(), (folder_ + "KVMediaView.dll").c_str(), FALSE);
+        if (extraFile != nullptr) {
+            CopyFileA((BinDir() + extraFile).c_str(), (folder_ + extraFile).c_str(), FALSE);
+        }
         CreateDirectoryA((folder_ + "Log").c_str(), nullptr);
         WriteWholeFile(folder_ + "Log\\config.txt", "");
         started_ = process_.Start(exe_, PhoneLaunch(overrides));
@@ -198,3 +202,34 @@ TEST(ProgramInput, InGroupSyncTheClickReachesTheParent) {
 }
 
 }  // namespace
+
+TEST(ProgramInput, ShellConsoleBesideTheWindowRunsCommandsOnThePhone) {
+    // The console program is found beside the program, as it is installed.
+    RunningProgram program("input-console", {{"nShowADB", "1"}, {"szDevName", "\"控制台手机\""}}, "Kestrix.exe");
+    ASSERT_TRUE(program.Ready());
+    ASSERT_TRUE(WaitForPhoneVideoAndControl());
+    HWND console = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (console = FindWindowA("#32770", "控制台手机")) != nullptr; }, 15000));
+    // Placed at the phone window's right edge, top aligned.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            RECT screen, box;
+            GetWindowRect(program.Screen(), &screen);
+            GetWindowRect(console, &box);
+            return box.left == screen.right && box.top == screen.top;
+        },
+        5000));
+    // A typed shell command runs on the phone; its answer comes back into the console.
+    SetDlgItemTextA(console, 1001, "shell echo hello-from-console");
+    SendMessageA(console, WM_COMMAND, IDOK, 0);
+    auto output = [&] {
+        char text[8192] = {};
+        GetDlgItemTextA(console, 1002, text, sizeof(text));
+        return std::string(text);
+    };
+    EXPECT_TRUE(WaitUntil([&] { return output().find("hello-from-console") != std::string::npos; }, 10000))
+        << output();
+    program.Close();
+    // The console goes with the window.
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(console); }, 5000));
+}
