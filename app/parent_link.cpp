@@ -2,6 +2,8 @@
 
 #include <cjson/cJSON.h>
 
+#include "common/json_print.h"
+
 namespace parent_link {
 
 const char* const kWindowClass = "WebViewWindowClass";
@@ -15,17 +17,12 @@ HWND FindParentWindow() {
 std::string BuildDirectReportText(const std::string& launchText, int actionCode) {
     cJSON* root = cJSON_Parse(launchText.c_str());
     if (root == nullptr) return std::string();
-    std::string text;
-    if (cJSON_IsObject(root)) {
-        cJSON_AddNumberToObject(root, "inActionCode", actionCode);
-        char* printed = cJSON_PrintUnformatted(root);
-        if (printed != nullptr) {
-            text = printed;
-            cJSON_free(printed);
-        }
+    if (!cJSON_IsObject(root)) {
+        cJSON_Delete(root);
+        return std::string();
     }
-    cJSON_Delete(root);
-    return text;
+    cJSON_AddNumberToObject(root, "inActionCode", actionCode);
+    return PrintCompactAndDelete(root);
 }
 
 bool SendDirectReport(const std::string& launchText, int actionCode) {

@@ -5,19 +5,10 @@
 #include <cstdio>
 
 #include "app/launch_params.h"
+#include "common/json_print.h"
 #include <cjson/cJSON.h>
 
 namespace {
-
-std::string PrintAndDelete(cJSON* root) {
-    std::string text;
-    if (char* printed = cJSON_PrintUnformatted(root)) {
-        text = printed;
-        cJSON_free(printed);
-    }
-    cJSON_Delete(root);
-    return text;
-}
 
 cJSON* NewEvent(const char* fun, int nOrderID) {
     cJSON* root = cJSON_CreateObject();
@@ -57,23 +48,23 @@ std::string BuildTouchJson(int nOrderID, int status, const std::vector<TouchPoin
         cJSON_AddItemToArray(array, item);
     }
     if (recode) cJSON_AddTrueToObject(root, "recode");
-    return PrintAndDelete(root);
+    return PrintCompactAndDelete(root);
 }
 
 std::string BuildKeyButtonJson(const char* fun, int nOrderID, bool recode) {
     cJSON* root = NewEvent(fun, nOrderID);
     if (recode) cJSON_AddTrueToObject(root, "recode");
-    return PrintAndDelete(root);
+    return PrintCompactAndDelete(root);
 }
 
 std::string BuildTextEventJson(const char* fun, int nOrderID, const std::string& text) {
     cJSON* root = NewEvent(fun, nOrderID);
     cJSON_AddStringToObject(root, "szText", text.c_str());
-    return PrintAndDelete(root);
+    return PrintCompactAndDelete(root);
 }
 
 std::string BuildOrderIdJson(int nOrderID) {
     cJSON* root = cJSON_CreateObject();
     cJSON_AddNumberToObject(root, "nOrderID", OrderIdForJson(nOrderID));
-    return PrintAndDelete(root);
+    return PrintCompactAndDelete(root);
 }

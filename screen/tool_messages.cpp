@@ -3,21 +3,12 @@
 #include <cjson/cJSON.h>
 
 #include "app/launch_params.h"
+#include "common/json_print.h"
 
 namespace {
 
 constexpr int kScreenshotWidth = 720;
 constexpr int kScreenshotHeight = 1280;
-
-std::string PrintAndDelete(cJSON* root) {
-    std::string text;
-    if (char* printed = cJSON_PrintUnformatted(root)) {
-        text = printed;
-        cJSON_free(printed);
-    }
-    cJSON_Delete(root);
-    return text;
-}
 
 }  // namespace
 
@@ -28,7 +19,7 @@ std::string BuildScreenshotRequest(int nOrderID, const std::string& szDeviceTcpH
     cJSON_AddNumberToObject(root, "nWidth", kScreenshotWidth);
     cJSON_AddNumberToObject(root, "nHeight", kScreenshotHeight);
     cJSON_AddStringToObject(root, "szDeviceTcpHost", szDeviceTcpHost.c_str());
-    return PrintAndDelete(root);
+    return PrintCompactAndDelete(root);
 }
 
 std::string BuildShakeMessage(int nOrderID, const std::string& szDevName) {
@@ -38,17 +29,17 @@ std::string BuildShakeMessage(int nOrderID, const std::string& szDevName) {
     cJSON_AddNumberToObject(root, "nOrderID", OrderIdForJson(nOrderID));
     cJSON_AddStringToObject(root, "szDeviceTcpHost", "longtcp");
     cJSON_AddStringToObject(root, "szDevName", szDevName.c_str());
-    return PrintAndDelete(root);
+    return PrintCompactAndDelete(root);
 }
 
 std::string BuildServiceRequest(int nOrderID, const std::string& serviceCode) {
     cJSON* code = cJSON_CreateObject();
     if (code == nullptr) return std::string();
     cJSON_AddStringToObject(code, "ServiceCode", serviceCode.c_str());
-    const std::string data = PrintAndDelete(code);
+    const std::string data = PrintCompactAndDelete(code);
     cJSON* root = cJSON_CreateObject();
     if (root == nullptr) return std::string();
     cJSON_AddNumberToObject(root, "nOrderID", OrderIdForJson(nOrderID));
     cJSON_AddStringToObject(root, "data", data.c_str());
-    return PrintAndDelete(root);
+    return PrintCompactAndDelete(root);
 }

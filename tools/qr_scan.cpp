@@ -10,6 +10,7 @@
 
 #include "app/launch_params.h"
 #include "app/qr_decoder_lock.h"
+#include "common/json_print.h"
 #include "common/main_log.h"
 
 namespace {
@@ -82,18 +83,6 @@ public:
     DecoderLockHolder(const DecoderLockHolder&) = delete;
     DecoderLockHolder& operator=(const DecoderLockHolder&) = delete;
 };
-
-// Prints `root` compactly and deletes it.
-std::string PrintAndDelete(cJSON* root) {
-    std::string text;
-    if (root == nullptr) return text;
-    if (char* printed = cJSON_PrintUnformatted(root)) {
-        text = printed;
-        cJSON_free(printed);
-    }
-    cJSON_Delete(root);
-    return text;
-}
 
 }  // namespace
 
@@ -170,7 +159,7 @@ std::string BuildOpenScanQrUiMessage(int nOrderID) {
     cJSON_AddStringToObject(root, "szFun", "FunOpenScanQRUI");
     cJSON_AddNumberToObject(root, "nOrderID", OrderIdForJson(nOrderID));
     cJSON_AddStringToObject(root, "szDeviceTcpHost", "longtcp");
-    return PrintAndDelete(root);
+    return PrintCompactAndDelete(root);
 }
 
 std::string BuildSendScanQrCodeMessage(int nOrderID, const std::string& szDeviceTcpHost,
@@ -181,7 +170,7 @@ std::string BuildSendScanQrCodeMessage(int nOrderID, const std::string& szDevice
     cJSON_AddNumberToObject(root, "nOrderID", OrderIdForJson(nOrderID));
     cJSON_AddStringToObject(root, "szDeviceTcpHost", szDeviceTcpHost.c_str());
     cJSON_AddStringToObject(root, "szQRCode", qrCode.c_str());
-    return PrintAndDelete(root);
+    return PrintCompactAndDelete(root);
 }
 
 std::string BuildNoScanRightNotice(int nOrderID) {
@@ -189,7 +178,7 @@ std::string BuildNoScanRightNotice(int nOrderID) {
     if (root == nullptr) return std::string();
     cJSON_AddNumberToObject(root, "nOrderID", OrderIdForJson(nOrderID));
     cJSON_AddStringToObject(root, "data", "{\"ServiceCode\":\"ESYS\"}");
-    return PrintAndDelete(root);
+    return PrintCompactAndDelete(root);
 }
 
 void ScanLocalQr(const QrScanLinks& links) {

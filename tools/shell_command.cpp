@@ -7,6 +7,7 @@
 
 #include "app/launch_params.h"
 #include "common/folder_tree.h"
+#include "common/json_print.h"
 #include "common/main_log.h"
 #include "scripts/http.h"
 
@@ -37,13 +38,6 @@ bool StringMember(cJSON* object, const char* name, std::string& value) {
     if (!cJSON_IsString(item) || !item->valuestring) return false;
     value = item->valuestring;
     return true;
-}
-
-std::string PrintCompact(cJSON* j) {
-    char* text = cJSON_PrintUnformatted(j);
-    std::string out = text ? text : "";
-    cJSON_free(text);
-    return out;
 }
 
 // The program's members go last and are the only ones of their names: a console text that

@@ -1,7 +1,5 @@
 #include "video/media_callbacks.h"
 
-#include "common/posted_text.h"
-
 #include <cjson/cJSON.h>
 
 #include <climits>
@@ -11,7 +9,9 @@
 
 #include "app/launch_params.h"
 #include "app/parent_link.h"
+#include "common/json_print.h"
 #include "common/main_log.h"
+#include "common/posted_text.h"
 #include "screen/screen_dlg.h"
 #include "ui/image_cache.h"
 #include "video/media_link.h"
@@ -97,12 +97,8 @@ void CMediaLink::RequestPreviewPicture() {
         cJSON_AddNumberToObject(request, "nOrderID", OrderIdForJson(params.nOrderID));
         cJSON_AddNumberToObject(request, "nWidth", kPreviewWidth);
         cJSON_AddNumberToObject(request, "nHeight", kPreviewHeight);
-        char* printed = cJSON_PrintUnformatted(request);
-        cJSON_Delete(request);
-        if (printed == nullptr) return;
-        const std::string text = printed;
-        cJSON_free(printed);
-        GetPngModeCutPng(text);
+        const std::string text = PrintCompactAndDelete(request);
+        if (!text.empty()) GetPngModeCutPng(text);
     }).detach();
 }
 

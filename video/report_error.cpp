@@ -1,7 +1,5 @@
 #include "video/report_error.h"
 
-#include "common/posted_text.h"
-
 #include <windows.h>
 
 #include <cjson/cJSON.h>
@@ -11,6 +9,8 @@
 #include <cstring>
 
 #include "app/parent_link.h"
+#include "common/json_print.h"
+#include "common/posted_text.h"
 #include "screen/screen_dlg.h"
 
 std::string PlayerErrorCodeText(int code, int kind) {
@@ -45,13 +45,7 @@ int PlayerErrorActionCode(int code, int kind) {
 std::string ErrorNoteText(const std::string& codeText) {
     cJSON* note = cJSON_CreateObject();
     cJSON_AddStringToObject(note, "szErrCode", codeText.c_str());
-    std::string text;
-    if (char* printed = cJSON_PrintUnformatted(note)) {
-        text = printed;
-        cJSON_free(printed);
-    }
-    cJSON_Delete(note);
-    return text;
+    return PrintCompactAndDelete(note);
 }
 
 void ReportError(int code, int kind) {
