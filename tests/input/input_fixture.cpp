@@ -18,20 +18,6 @@ std::string PhoneLaunch(std::map<std::string, std::string> overrides) {
     return spine_test::LaunchJson(overrides);
 }
 
-void Pump(DWORD ms) {
-    const DWORD start = GetTickCount();
-    do {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (!ui::CSkinWindow::PreTranslateMessage(&msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
-        }
-        Sleep(1);
-    } while (GetTickCount() - start < ms);
-}
-
 InputWindow::InputWindow(const std::string& launchText, bool start) : launchText_(launchText) {
     queue_ = std::make_unique<CMsgQueue>(*this);
     LaunchParams params;

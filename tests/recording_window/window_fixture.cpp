@@ -8,20 +8,6 @@
 
 namespace window_test {
 
-void Pump(DWORD ms) {
-    const DWORD start = GetTickCount();
-    do {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (!ui::CSkinWindow::PreTranslateMessage(&msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
-        }
-        Sleep(1);
-    } while (GetTickCount() - start < ms);
-}
-
 Window::Window(const std::map<std::string, std::string>& overrides, CRecodeStore* store) {
     queue_ = std::make_unique<CMsgQueue>(*this);
     const std::string launch = spine_test::LaunchJson(overrides);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "message_pump.h"
 #include "app/msg_queue.h"
 #include "process_support.h"
 #include "recording_test_support.h"
@@ -19,17 +20,8 @@ namespace window_test {
 
 spine_test::ParentStandin& Parent();
 
-// Runs this thread's messages for `ms` milliseconds / until the condition holds.
-void Pump(DWORD ms);
-template <class F>
-bool PumpUntil(F condition, DWORD ms) {
-    const DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > ms) return false;
-        Pump(10);
-    }
-    return true;
-}
+using test_support::Pump;
+using test_support::PumpUntil;
 
 class Window : public IParentLinkOwner {
 public:

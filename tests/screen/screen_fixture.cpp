@@ -50,18 +50,4 @@ SIZE ScreenWindow::WindowSize() {
     return SIZE{rc.right - rc.left, rc.bottom - rc.top};
 }
 
-void Pump(DWORD ms) {
-    const DWORD start = GetTickCount();
-    do {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (!ui::CSkinWindow::PreTranslateMessage(&msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
-        }
-        Sleep(1);
-    } while (GetTickCount() - start < ms);
-}
-
 }  // namespace screen_test

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "message_pump.h"
 #include "app/launch_params.h"
 #include "app/msg_queue.h"
 #include "screen/screen_dlg.h"
@@ -46,17 +47,7 @@ private:
     std::unique_ptr<CScreenDlg> dlg_;
 };
 
-// Runs this thread's messages for `ms` milliseconds.
-void Pump(DWORD ms);
-// Pumps until the condition holds or `ms` passed; returns the condition.
-template <class F>
-bool PumpUntil(F condition, DWORD ms) {
-    const DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > ms) return false;
-        Pump(10);
-    }
-    return true;
-}
+using test_support::Pump;
+using test_support::PumpUntil;
 
 }  // namespace screen_test

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "message_pump.h"
 #include "app/msg_queue.h"
 #include "phone_process.h"
 #include "process_support.h"
@@ -23,17 +24,8 @@ spine_test::ParentStandin& Parent();
 // The launch object of a window on the phone of the run; `overrides` as spine_test::LaunchJson.
 std::string PhoneLaunch(std::map<std::string, std::string> overrides = {});
 
-// Runs this thread's messages for `ms` milliseconds / until the condition holds.
-void Pump(DWORD ms);
-template <class F>
-bool PumpUntil(F condition, DWORD ms) {
-    const DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > ms) return false;
-        Pump(10);
-    }
-    return true;
-}
+using test_support::Pump;
+using test_support::PumpUntil;
 
 class VideoWindow : public IParentLinkOwner {
 public:
