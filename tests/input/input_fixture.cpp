@@ -9,61 +9,6 @@
 
 namespace input_test {
 
-std::string PhoneLaunch(std::map<std::string, std::string> overrides) {
-    auto set = [&](const char* key, const std::string& value) {
-        if (overrides.find(key) == overrides.end()) overrides[key] = value;
-    };
-    set("szDeviceVideoHost", "\"127.0.0.1:" + std::to_string(Phone().videoPort()) + "\"");
-    set("szDeviceTcpHost", "\"127.0.0.1:" + std::to_string(Phone().controlPort()) + "\"");
-    return spine_test::LaunchJson(overrides);
-}
-
-InputWindow::InputWindow(const std::string& launchText, bool start) : launchText_(launchText) {
-    queue_ = std::make_unique<CMsgQueue>(*this);
-    LaunchParams params;
-    EXPECT_TRUE(ParseLaunchParams(launchText, params)) << launchText;
-    dlg_ = std::make_unique<CScreenDlg>(params, launchText, *queue_);
-    EXPECT_TRUE(dlg_->CreateAndShow());
-    EXPECT_NE(dlg_->Surface(), nullptr);
-    HideMessageTip();
-    Pump(50);
-    if (start) dlg_->StartVideoOrPreview();
-}
-
-InputWindow::~InputWindow() {
-    if (CScreenDlg::Current() == dlg_.get()) dlg_->StopVideo(Stopped);
-    CMediaLink::GetInstance().SetConnected(0);
-    queue_->Shutdown();
-    dlg_.reset();
-    HideMessageTip();
-    Pump(30);
-}
-
-HWND InputWindow::Child() { return dlg_->Surface() != nullptr ? dlg_->Surface()->GetChildWindow() : nullptr; }
-
-bool InputWindow::PictureRect(RECT* rect) { return dlg_->Surface() != nullptr && dlg_->Surface()->GetPictureRect(rect); }
-
-bool InputWindow::WaitForPictures(DWORD ms) {
-    return PumpUntil(
-        [&] {
-            RECT rc;
-            int w = 0, h = 0;
-            return PictureRect(&rc) && rc.right > rc.left && dlg_->Surface()->GetVideoSize(&w, &h) && w > 0;
-        },
-        ms);
-}
-
-bool InputWindow::WaitForConnection(DWORD ms) {
-    return PumpUntil([] { return CMediaLink::GetInstance().IsConnected(); }, ms);
-}
-
-void InputWindow::CurrentIds(int& nWinID, int& nOrderID) const {
-    LaunchParams params;
-    ParseLaunchParams(launchText_, params);
-    nWinID = params.nWinID;
-    nOrderID = params.nOrderID;
-}
-
 size_t ParentCount() { return Parent().Messages().size(); }
 
 std::vector<std::string> InputEventsFrom(size_t from) {
@@ -77,11 +22,6 @@ std::vector<std::string> InputEventsFrom(size_t from) {
 
 bool WaitForInputEvents(size_t from, size_t count, DWORD ms) {
     return PumpUntil([&] { return InputEventsFrom(from).size() >= count; }, ms);
-}
-
-std::string TipText() {
-    CMessageTip* tip = CMessageTip::Instance(false);
-    return tip != nullptr ? tip->GetTipText() : std::string();
 }
 
 bool PutClipboard(const std::string& bytes) {

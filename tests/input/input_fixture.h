@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "message_pump.h"
+#include "phone_window.h"
 #include "app/msg_queue.h"
 #include "phone_process.h"
 #include "process_support.h"
@@ -20,33 +21,15 @@ namespace input_test {
 PhoneProcess& Phone();
 spine_test::ParentStandin& Parent();
 
-// The launch object of a window on the phone of the run; `overrides` as spine_test::LaunchJson.
-std::string PhoneLaunch(std::map<std::string, std::string> overrides = {});
-
+using test_support::PhoneLaunch;
 using test_support::Pump;
 using test_support::PumpUntil;
+using test_support::TipText;
 
-class InputWindow : public IParentLinkOwner {
+class InputWindow : public test_support::PhoneWindow {
 public:
     // Creates and shows the window; `start` starts the video as the program does.
-    explicit InputWindow(const std::string& launchText, bool start = false);
-    ~InputWindow() override;
-
-    CScreenDlg& Dlg() { return *dlg_; }
-    HWND Hwnd() { return dlg_->GetHWND(); }
-    HWND Child();
-    // The drawn picture inside the child window (false while none).
-    bool PictureRect(RECT* rect);
-    bool WaitForPictures(DWORD ms = 15000);
-    bool WaitForConnection(DWORD ms = 10000);
-
-    HWND ControllerWindow() const override { return nullptr; }
-    void CurrentIds(int& nWinID, int& nOrderID) const override;
-
-private:
-    std::string launchText_;
-    std::unique_ptr<CMsgQueue> queue_;
-    std::unique_ptr<CScreenDlg> dlg_;
+    explicit InputWindow(const std::string& launchText, bool start = false) : PhoneWindow(launchText, start) {}
 };
 
 // Texts of the WM_COPYDATA 3000 blocks the parent received after its first `from` messages.
@@ -54,9 +37,6 @@ std::vector<std::string> InputEventsFrom(size_t from);
 size_t ParentCount();
 // Pumps until the parent holds at least `count` input events after `from`.
 bool WaitForInputEvents(size_t from, size_t count, DWORD ms = 3000);
-
-// The tip text shown ("" when none).
-std::string TipText();
 
 // Puts CF_TEXT on the clipboard: `bytes` and a zero byte in a block of exactly that size.
 bool PutClipboard(const std::string& bytes);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "message_pump.h"
+#include "phone_window.h"
 #include "app/msg_queue.h"
 #include "phone_process.h"
 #include "process_support.h"
@@ -21,34 +22,15 @@ namespace video_test {
 PhoneProcess& Phone();
 spine_test::ParentStandin& Parent();
 
-// The launch object of a window on the phone of the run; `overrides` as spine_test::LaunchJson.
-std::string PhoneLaunch(std::map<std::string, std::string> overrides = {});
-
+using test_support::PhoneLaunch;
 using test_support::Pump;
 using test_support::PumpUntil;
+using test_support::TipText;
 
-class VideoWindow : public IParentLinkOwner {
+class VideoWindow : public test_support::PhoneWindow {
 public:
     // Creates and shows the window; `start` starts the video (or the preview) as the program does.
-    explicit VideoWindow(const std::string& launchText, bool start = true);
-    ~VideoWindow() override;
-
-    CScreenDlg& Dlg() { return *dlg_; }
-    CVedioUI& Surface() { return *dlg_->Surface(); }
-    HWND Child() { return Surface().GetChildWindow(); }
-    const std::string& LaunchText() const { return launchText_; }
-    // Waits until the player draws pictures into the child window.
-    bool WaitForPictures(DWORD ms = 15000);
-    // Waits for the media library's connection callback.
-    bool WaitForConnection(DWORD ms = 10000);
-
-    HWND ControllerWindow() const override { return nullptr; }
-    void CurrentIds(int& nWinID, int& nOrderID) const override;
-
-private:
-    std::string launchText_;
-    std::unique_ptr<CMsgQueue> queue_;
-    std::unique_ptr<CScreenDlg> dlg_;
+    explicit VideoWindow(const std::string& launchText, bool start = true) : PhoneWindow(launchText, start) {}
 };
 
 // Parent messages logged after the first `from` ones.
@@ -69,8 +51,6 @@ bool WaitForParentMessage(size_t from, F match, DWORD ms, spine_test::ParentMess
     return false;
 }
 
-// The tip text shown by the window ("" when none).
-std::string TipText();
 // The phone's newest call number, and whether `fn` was called after `since`.
 unsigned long long PhoneLastCall();
 bool PhoneCalledSince(const std::string& fn, unsigned long long since, DWORD waitMs);
