@@ -5,13 +5,18 @@
 
 #include <cjson/cJSON.h>
 
-#include <functional>
 #include <string>
 
 #include "input_fixture.h"
+#include "running_program.h"
 
 using namespace input_test;
 using namespace spine_test;
+using test_support::Keys;
+using test_support::MouseClickAt;
+using test_support::RunningProgram;
+using test_support::WaitForPhoneVideoAndControl;
+using test_support::WaitUntil;
 
 namespace {
 
@@ -21,98 +26,6 @@ std::string PhoneStateText(const char* name) {
     std::string text = value != nullptr ? value : "";
     cJSON_Delete(j);
     return text;
-}
-
-bool WaitUntil(const std::function<bool()>& condition, DWORD ms) {
-    const uint64_t deadline = NowMs() + ms;
-    while (!condition()) {
-        if (NowMs() > deadline) return false;
-        Sleep(30);
-    }
-    return true;
-}
-
-void MouseClickAt(POINT pt) {
-    SetCursorPos(pt.x, pt.y);
-    Sleep(50);
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    SendInput(1, &in, sizeof(in));
-    Sleep(80);
-    in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(1, &in, sizeof(in));
-    Sleep(150);
-}
-
-void Keys(std::initializer_list<WORD> keys) {
-    for (WORD k : keys) {
-        INPUT in{};
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = k;
-        SendInput(1, &in, sizeof(in));
-    }
-    for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) {
-        INPUT in{};
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = *it;
-        in.ki.dwFlags = KEYEVENTF_KEYUP;
-        SendInput(1, &in, sizeof(in));
-    }
-    Sleep(200);
-}
-
-class RunningProgram {
-public:
-    explicit RunningProgram(const std::string& name, std::map<std::string, std::string> overrides = {},
-                            const char* extraFile = nullptr) {
-        folder_ = FreshFolder(name);
-        exe_ = InstallProgram(folder_);
-        CopyFileA((BinDir() + "KVMediaView.dll").c_str(), (folder_ + "KVMediaView.dll").c_str(), FALSE);
-        if (extraFile != nullptr) {
-            CopyFileA((BinDir() + extraFile).c_str(), (folder_ + extraFile).c_str(), FALSE);
-        }
-        CreateDirectoryA((folder_ + "Log").c_str(), nullptr);
-        WriteWholeFile(folder_ + "Log\\config.txt", "");
-        started_ = process_.Start(exe_, PhoneLaunch(overrides));
-        if (started_) screen_ = WaitForWindow(process_.Pid(), "ScreenWnd", 15000);
-        // The video's child window comes with the layout, a little after the window itself.
-        const uint64_t deadline = NowMs() + 10000;
-        while (screen_ != nullptr && child_ == nullptr && NowMs() < deadline) {
-            child_ = FindWindowExA(screen_, nullptr, "BUTTON", "vedio");
-            if (child_ == nullptr) Sleep(50);
-        }
-    }
-    ~RunningProgram() { Close(); }
-    void Close() {
-        if (screen_ != nullptr) PostMessageA(screen_, WM_CLOSE, 2, 0);
-        screen_ = nullptr;
-        if (process_.WaitExit(10000) == STILL_ACTIVE) process_.Kill();
-    }
-    bool Ready() const { return started_ && screen_ != nullptr && child_ != nullptr; }
-    HWND Screen() const { return screen_; }
-    HWND Child() const { return child_; }
-    POINT ChildCentre() const {
-        RECT rc;
-        GetWindowRect(child_, &rc);
-        return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-    }
-    std::string LogText() const {
-        std::string all;
-        for (const std::string& file : FilesIn(folder_ + "Log\\", "*.log")) all += ReadWholeFile(folder_ + "Log\\" + file);
-        return all;
-    }
-
-private:
-    std::string folder_, exe_;
-    Process process_;
-    bool started_ = false;
-    HWND screen_ = nullptr, child_ = nullptr;
-};
-
-bool WaitForPhoneVideoAndControl() {
-    return WaitUntil([] { return Phone().StateNumber("framesSent") > 0 && Phone().StateNumber("controlClients") > 0; },
-                     15000);
 }
 
 TEST(ProgramInput, ClickOnTheVideoLeavesATouchMarkOnThePhone) {
