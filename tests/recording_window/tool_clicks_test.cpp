@@ -165,3 +165,30 @@ TEST(ToolMessages, TextsAreExact) {
               "{\"szFun\":\"FunShack\",\"nOrderID\":4294967295,\"szDeviceTcpHost\":\"longtcp\",\"szDevName\":\"a\\\"b\"}");
     EXPECT_EQ(BuildServiceRequest(7, kServiceCodeRoot), "{\"nOrderID\":7,\"data\":\"{\\\"ServiceCode\\\":\\\"NROOT\\\"}\"}");
 }
+
+TEST_F(HandClock, EveryButtonReportsItsUsageCode) {
+    // The phone keys, the volume keys, "more" in landscape and the preview switch both ways; each
+    // click is the only one of its kind between two marks of the statistics log.
+    Window w;
+    w.Dlg().SetOrientation(0);  // landscape: "more" is the column's way to the extra buttons
+    Pump(50);
+    struct Case {
+        const char* button;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"returnbtn", "100022"}, {"homebtn", "100023"},  {"progressbtn", "100024"},
+        {"volumeupbtn", "100006"}, {"volumedownbtn", "100007"}, {"menubtn", "100021"},
+        {"pngbtn", "100001"},    {"pngbtn", "100002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + c.code);
+        now_ += 5000;  // clear of the preview switch's rate limit
+        const size_t stats = StatLogSize();
+        w.Click(c.button);
+        EXPECT_TRUE(WaitStatCode(stats, c.code));
+        const std::vector<std::string> codes = StatCodesFrom(stats);
+        ASSERT_FALSE(codes.empty());
+        EXPECT_EQ(codes.front().substr(0, codes.front().find(' ')), c.code);
+    }
+}
