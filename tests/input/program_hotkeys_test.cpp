@@ -160,7 +160,11 @@ TEST(ProgramHotkeys, KeysPressedInAnotherWindowRecordAClickAndSaveTheOfferedPlan
 
     RECT screenRect;
     GetWindowRect(program.Screen(), &screenRect);
-    FocusWindow other(std::min<int>(screenRect.right + 20, 1000), 700);
+    // Beside the program's window, so that a click on it lands on no part of the program.
+    const int x = screenRect.right + 280 <= GetSystemMetrics(SM_CXSCREEN) ? screenRect.right + 20
+                  : screenRect.left >= 280                                  ? screenRect.left - 260
+                                                                            : GetSystemMetrics(SM_CXSCREEN) - 260;
+    FocusWindow other(x, 600);
     ASSERT_NE(other.Hwnd(), nullptr);
     ASSERT_TRUE(other.Focus());
 
