@@ -19,7 +19,7 @@ std::string ArgumentPart(const std::string& commandLine) {
 }
 
 int ReadWinIdEarly(const std::string& argumentText) {
-    cJSON* root = cJSON_Parse(argumentText.c_str());
+    cJSON* root = cJSON_ParseWithOpts(argumentText.c_str(), nullptr, 1);
     if (root == nullptr) return 0;
     int winId = 0;
     const cJSON* item = cJSON_IsObject(root) ? cJSON_GetObjectItem(root, "nWinID") : nullptr;

@@ -62,7 +62,9 @@ int JsonNumberToInt(double value) {
 double OrderIdForJson(int nOrderID) { return static_cast<double>(static_cast<uint32_t>(nOrderID)); }
 
 bool ParseLaunchParams(const std::string& text, LaunchParams& out) {
-    JsonPtr root(cJSON_Parse(text.c_str()));
+    // The whole text must be the object (white space aside): a launch text with anything after
+    // the object is refused like any other text that is not JSON.
+    JsonPtr root(cJSON_ParseWithOpts(text.c_str(), nullptr, 1));
     if (!root || !cJSON_IsObject(root.get())) return false;
 
     // Presence of every key first: an object that lacks any of them is refused, used or not.

@@ -110,7 +110,8 @@ std::string ReceivedText(const void* data, size_t size) {
 }
 
 bool ApplyRights(const std::string& text, LaunchParams& params) {
-    cJSON* root = cJSON_Parse(text.c_str());
+    // The whole text must be the object: "{...}garbage" is not JSON and changes nothing.
+    cJSON* root = cJSON_ParseWithOpts(text.c_str(), nullptr, 1);
     if (root == nullptr) return false;
     if (!cJSON_IsObject(root)) {
         cJSON_Delete(root);

@@ -125,7 +125,16 @@ void CScreenDlg::SetParams(const LaunchParams& params, bool keepShowMult) {
 
 void CScreenDlg::PostToParent(int kind, const std::string& text) { queue_.PostToParent(kind, text); }
 
-void CScreenDlg::TouchActivity() { lastActivity_ = static_cast<int64_t>(time(nullptr)); }
+void CScreenDlg::TouchActivity() {
+    // Every touch event passes here: the system time as a file time is far cheaper to read than
+    // time() (seconds since 1970 either way).
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const int64_t ticks = (static_cast<int64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    constexpr int64_t kTicksFrom1601To1970 = 116444736000000000LL;
+    constexpr int64_t kTicksPerSecond = 10000000;
+    lastActivity_ = (ticks - kTicksFrom1601To1970) / kTicksPerSecond;
+}
 
 bool CScreenDlg::PostTask(std::unique_ptr<CScreenTask> task) {
     HWND hwnd = CurrentHandle();

@@ -137,12 +137,14 @@ TEST(LaunchParams, TextsThatAreNotAnObjectAreRefused) {
     const std::string full = LaunchJson();
     const std::string cases[] = {
         "", " ", "{", "}", "[]", "null", "0", "\"text\"", "nWinID=7", full.substr(0, full.size() - 1),
-        "[" + full + "]", std::string("{\"nWinID\":7,\0", 12),
+        "[" + full + "]", std::string("{\"nWinID\":7,\0", 12), full + "garbage", full + "{}",
     };
     for (const std::string& text : cases) {
         LaunchParams p;
         EXPECT_FALSE(ParseLaunchParams(text, p)) << text;
     }
+    LaunchParams p;
+    EXPECT_TRUE(ParseLaunchParams(" " + full + " \r\n", p)) << "white space around the object is no fault";
 }
 
 TEST(LaunchParams, OneMebibyteOfRandomBytesIsRefused) {

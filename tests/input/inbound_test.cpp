@@ -39,6 +39,7 @@ TEST(Inbound, RightsUpdateTakesPresentNumbersAndIgnoresMalformedTexts) {
         {R"({"nRootUser":"0"})", 1, 1, 1, 1},
         {R"({"nRootUser":0,)", 1, 1, 1, 1},
         {R"([0,0,0,0])", 1, 1, 1, 1},
+        {R"({"nRootUser":0}garbage)", 1, 1, 1, 1},
         {R"({"nOcrUser":0})", 1, 1, 1, 0},
     };
     for (const auto& step : steps) {
