@@ -22,7 +22,7 @@ LIBRARIES=(cjson jsoncpp minizip pugixml tinyxml2 zbar curl protobuf googletest)
 HOST_PACKAGES=(cmake ninja-build dpkg-dev patch make autoconf automake libtool pkg-config
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   libz-mingw-w64-dev protobuf-compiler googletest wine wine64 xvfb xauth locales
-  imagemagick x11-apps xdotool xclip libgl1 libglx-mesa0 libgl1-mesa-dri
+  imagemagick x11-apps xdotool xclip fonts-wqy-microhei libgl1 libglx-mesa0 libgl1-mesa-dri
   fonts-liberation fonts-dejavu-core fonts-droid-fallback openssl python3 qrencode)
 
 say() { printf '[setup] %s\n' "$*" >&2; }

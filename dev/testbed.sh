@@ -51,7 +51,11 @@ testbed_start_display() {
 }
 
 testbed_init_prefix() {
-  if [ -f "$WINEPREFIX/.testbed-ready" ]; then return 0; fi
+  # The marker holds the digest of the settings the prefix was made with: changed settings make
+  # a fresh prefix.
+  local want
+  want=$(md5sum "$TESTBED_HERE/wine-fonts.reg" | cut -d' ' -f1)
+  if [ "$(cat "$WINEPREFIX/.testbed-ready" 2>/dev/null)" = "$want" ]; then return 0; fi
   tb_say "creating the Wine prefix $WINEPREFIX"
   rm -rf "$WINEPREFIX"
   mkdir -p "$(dirname "$WINEPREFIX")"
@@ -64,7 +68,7 @@ testbed_init_prefix() {
   wine regedit /S "$(winepath -w "$reg")" >/dev/null 2>&1
   wineserver -w
   rm -f "$reg"
-  date -u +%FT%TZ >"$WINEPREFIX/.testbed-ready"
+  echo "$want" >"$WINEPREFIX/.testbed-ready"
 }
 
 # The local HTTP server of the HTTP client's tests (tests/http/test_server.py) on 127.0.0.1 and a
