@@ -101,7 +101,9 @@ TEST_F(RecordingBar, RecordPauseResumeStopAndSaveLeaveExactFiles) {
     EXPECT_EQ(sent[1].wParam, 0u);
     ExpectIdleBar(w);
 
+    // Each event starts a process of its own: wait for the last two, which may come in any order.
     ASSERT_TRUE(WaitStatCode(stats, "100019"));
+    ASSERT_TRUE(WaitStatCode(stats, "100015"));
     std::vector<std::string> codes;
     for (const std::string& line : StatCodesFrom(stats)) codes.push_back(line.substr(0, line.find(' ')));
     // Each event starts a process of its own; their lines may land in any order.
