@@ -95,6 +95,22 @@ testbed_start_http_server() {
   tb_say "HTTP test server on 127.0.0.1:$TESTBED_HTTP_PORT (pid $TESTBED_HTTP_PID)"
 }
 
+# Starts the simulated phone (BIN/phone.exe) on free ports and waits until it listens; exports
+# TESTBED_PHONE_PID, TESTBED_PHONE_VIDEO and TESTBED_PHONE_CONTROL. Stopped by testbed_stop.
+TESTBED_PHONE_PID=""
+testbed_start_phone() {
+  local ports
+  ports=$(mktemp -u --suffix=.json)
+  wine "$1/phone.exe" --ports-file "$(winepath -w "$ports")" >/dev/null 2>&1 &
+  TESTBED_PHONE_PID=$!
+  for _ in $(seq 1 100); do [ -s "$ports" ] && break; sleep 0.1; done
+  TESTBED_PHONE_VIDEO=$(sed -n 's/.*"video":\([0-9]*\).*/\1/p' "$ports" 2>/dev/null)
+  TESTBED_PHONE_CONTROL=$(sed -n 's/.*"control":\([0-9]*\).*/\1/p' "$ports" 2>/dev/null)
+  rm -f "$ports"
+  export TESTBED_PHONE_PID TESTBED_PHONE_VIDEO TESTBED_PHONE_CONTROL
+  [ -n "$TESTBED_PHONE_VIDEO" ] && [ -n "$TESTBED_PHONE_CONTROL" ] || { tb_say "phone.exe did not start"; return 1; }
+}
+
 testbed_start() {
   testbed_env "$1"
   testbed_start_display || return 1
@@ -107,6 +123,10 @@ testbed_start() {
 }
 
 testbed_stop() {
+  if [ -n "$TESTBED_PHONE_PID" ]; then
+    kill "$TESTBED_PHONE_PID" 2>/dev/null || true
+    TESTBED_PHONE_PID=""
+  fi
   if [ -n "$TESTBED_HTTP_PID" ]; then
     kill "$TESTBED_HTTP_PID" 2>/dev/null || true
     wait "$TESTBED_HTTP_PID" 2>/dev/null || true

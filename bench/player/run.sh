@@ -11,16 +11,10 @@ BIN="$BUILD_DIR/bin"
 [ -f "$BIN/player_bench.exe" ] || { echo "build player_bench first" >&2; exit 1; }
 # shellcheck source=../../dev/testbed.sh
 source "$REPO/dev/testbed.sh"
-phone_pid=""
-cleanup() { [ -n "$phone_pid" ] && kill "$phone_pid" 2>/dev/null; testbed_stop; }
-trap cleanup EXIT
+trap testbed_stop EXIT
 testbed_start "$BUILD_DIR" >/dev/null 2>&1
-ports=$(mktemp -u --suffix=.json)
-wine "$BIN/phone.exe" --ports-file "$(winepath -w "$ports")" >/dev/null 2>&1 &
-phone_pid=$!
-for _ in $(seq 1 100); do [ -s "$ports" ] && break; sleep 0.1; done
-video=$(sed -n 's/.*"video":\([0-9]*\).*/\1/p' "$ports")
-rm -f "$ports"
+testbed_start_phone "$BIN" || exit 1
+video=$TESTBED_PHONE_VIDEO
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 ms() { sed -n 's/.*"ms":\([0-9.]*\).*/\1/p'; }
 bare=$(for _ in 1 2 3 4 5; do wine "$BIN/player_bench.exe" bare-window | ms; done | median)

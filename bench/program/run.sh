@@ -14,18 +14,11 @@ for f in program_bench.exe vidlomo.exe phone.exe player.dll KVMediaView.dll; do
 done
 # shellcheck source=../../dev/testbed.sh
 source "$REPO/dev/testbed.sh"
-phone_pid=""
-cleanup() { [ -n "$phone_pid" ] && kill "$phone_pid" 2>/dev/null; testbed_stop; }
-trap cleanup EXIT
+trap testbed_stop EXIT
 testbed_start "$BUILD_DIR" >/dev/null 2>&1
-ports=$(mktemp -u --suffix=.json)
-wine "$BIN/phone.exe" --ports-file "$(winepath -w "$ports")" >/dev/null 2>&1 &
-phone_pid=$!
-for _ in $(seq 1 100); do [ -s "$ports" ] && break; sleep 0.1; done
-video=$(sed -n 's/.*"video":\([0-9]*\).*/\1/p' "$ports")
-control=$(sed -n 's/.*"control":\([0-9]*\).*/\1/p' "$ports")
-rm -f "$ports"
-[ -n "$video" ] && [ -n "$control" ] || { echo "phone.exe did not start" >&2; exit 1; }
+testbed_start_phone "$BIN" || exit 1
+video=$TESTBED_PHONE_VIDEO
+control=$TESTBED_PHONE_CONTROL
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 ms() { local line; line=$(cat); echo "$line" >&2; sed -n 's/.*"ms":\([0-9.]*\).*/\1/p' <<<"$line"; }
 bare=$(for _ in 1 2 3 4 5; do wine "$BIN/program_bench.exe" launch-bare | ms; done | median)
