@@ -134,6 +134,7 @@ struct PendingAnswer {
     std::string button;
     std::string text;
     bool answered = false;
+    HWND box = nullptr;  // the box answered
     UINT_PTR timer = 0;
 };
 PendingAnswer* g_answer = nullptr;
@@ -155,13 +156,23 @@ BOOL CALLBACK MatchThreadWindow(HWND hwnd, LPARAM param) {
 }
 
 void CALLBACK AnswerTimer(HWND, UINT, UINT_PTR, DWORD) {
-    if (g_answer == nullptr || g_answer->answered) return;
-    HWND box = FindThreadWindow("MessageBoxOKWnd");
+    if (g_answer == nullptr) return;
+    if (g_answer->answered) {
+        // The box answered stays open when the click came before it was ready for it: click
+        // again rather than leave the test inside its modal loop for good.
+        if (g_answer->box == nullptr || !IsWindow(g_answer->box)) {
+            KillTimer(nullptr, g_answer->timer);
+            return;
+        }
+    }
+    HWND box = g_answer->answered ? g_answer->box : FindThreadWindow("MessageBoxOKWnd");
     ui::CSkinWindow* window = box != nullptr ? ui::CSkinWindow::FromHandle(box) : nullptr;
     if (window == nullptr) return;
-    if (ui::CControlUI* text = window->FindControl("text")) g_answer->text = text->GetText();
-    g_answer->answered = true;
-    KillTimer(nullptr, g_answer->timer);
+    if (!g_answer->answered) {
+        if (ui::CControlUI* text = window->FindControl("text")) g_answer->text = text->GetText();
+        g_answer->answered = true;
+        g_answer->box = box;
+    }
     if (auto* button = dynamic_cast<ui::CButtonUI*>(window->FindControl(g_answer->button))) button->Activate();
 }
 
