@@ -32,23 +32,33 @@ std::string FormatJsonNumber(double value) {
 }
 
 std::string BuildTouchJson(int nOrderID, int status, const std::vector<TouchPoint>& points, bool recode) {
-    cJSON* root = NewEvent("FunOnTouchEvent", nOrderID);
-    cJSON* data = cJSON_AddObjectToObject(root, "jsonData");
-    cJSON_AddNumberToObject(data, "count", static_cast<double>(points.size()));
-    cJSON_AddNumberToObject(data, "status", status);
-    cJSON_AddNumberToObject(data, "type", 0);
-    cJSON* array = cJSON_AddArrayToObject(data, "points");
+    // Every mouse move of a drag passes here: the one fixed shape is written directly, with the
+    // numbers formatted as the JSON printer would (the tests compare the bytes).
+    std::string text;
+    text.reserve(160 + points.size() * 48);
+    text += "{\"szFun\":\"FunOnTouchEvent\",\"nOrderID\":";
+    text += FormatJsonNumber(OrderIdForJson(nOrderID));
+    text += ",\"jsonData\":{\"count\":";
+    text += std::to_string(points.size());
+    text += ",\"status\":";
+    text += std::to_string(status);
+    text += ",\"type\":0,\"points\":[";
     int id = 0;
     for (const TouchPoint& point : points) {
-        cJSON* item = cJSON_CreateObject();
-        cJSON_AddNumberToObject(item, "id", id++);
+        if (id > 0) text += ',';
+        text += "{\"id\":";
+        text += std::to_string(id++);
         // The coordinates are single-precision fractions; printed with six decimals.
-        cJSON_AddItemToObject(item, "x", cJSON_CreateRaw(FormatJsonNumber(point.x).c_str()));
-        cJSON_AddItemToObject(item, "y", cJSON_CreateRaw(FormatJsonNumber(point.y).c_str()));
-        cJSON_AddItemToArray(array, item);
+        text += ",\"x\":";
+        text += FormatJsonNumber(point.x);
+        text += ",\"y\":";
+        text += FormatJsonNumber(point.y);
+        text += '}';
     }
-    if (recode) cJSON_AddTrueToObject(root, "recode");
-    return PrintCompactAndDelete(root);
+    text += "]}";
+    if (recode) text += ",\"recode\":true";
+    text += '}';
+    return text;
 }
 
 std::string BuildKeyButtonJson(const char* fun, int nOrderID, bool recode) {
