@@ -6,31 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "process_support.h"
+
 namespace shell_test {
 
-// Folder of the test executable (the stand-ins are built beside it), with '\'.
-std::string BinDir();
-// A fresh, empty folder under the working directory; absolute, with '\'.
-std::string FreshFolder(const std::string& name);
-bool FileExists(const std::string& path);
-bool FolderExists(const std::string& path);
-std::string ReadWholeFile(const std::string& path);
-void WriteWholeFile(const std::string& path, const std::string& bytes);
+// The helpers shared with the other tests that run programs.
+using spine_test::BinDir;
+using spine_test::FileExists;
+using spine_test::FolderExists;
+using spine_test::FreshFolder;
+using spine_test::NowMs;
+using spine_test::Process;
+using spine_test::ReadWholeFile;
+using spine_test::WriteWholeFile;
+
 // A JSON string literal of ANSI bytes (quotes and backslashes escaped).
 std::string JsonString(const std::string& text);
-uint64_t NowMs();
-
-// A started program; killed when still running at destruction.
-class Process {
-public:
-    ~Process();
-    bool Start(const std::string& exe, const std::string& arguments);
-    DWORD WaitExit(DWORD timeoutMs);
-    void Kill();
-
-private:
-    PROCESS_INFORMATION info_ = {};
-};
 
 // The console program's window seen from outside: types lines and reads its output.
 class ConsoleWindow {
