@@ -13,11 +13,6 @@
 
 namespace {
 
-constexpr int kNormalMode = 0;
-constexpr int kRecordingMode = 1;
-constexpr int kPlaybackMode = 2;
-constexpr int kMacroMode = 3;
-
 constexpr UINT_PTR kClockTimer = 1;
 constexpr UINT_PTR kCountdownTimer = 2;
 std::atomic<UINT> g_timerPeriod{1000};

@@ -5,11 +5,6 @@
 #include "recording/recode_store.h"
 #include "screen/screen_dlg.h"
 
-namespace {
-constexpr int kPlaybackMode = 2;
-constexpr int kMacroMode = 3;
-}  // namespace
-
 void RouteInputEvent(CScreenDlg& screen, const std::string& text, MediaEventFn mediaFunction) {
     if (screen.Params().nShowMult == kSyncRunning) {
         screen.PostToParent(CMsgQueue::kInputEvent, text);

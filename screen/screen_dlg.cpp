@@ -20,7 +20,6 @@ constexpr int kStatSetUp = 100000;
 constexpr int kCloseActionCode = 8002;
 constexpr WPARAM kCloseOnLibraryRequest = 1;
 constexpr WPARAM kCloseWithoutQuestion = 2;
-constexpr int kPlaybackMode = 2;
 constexpr int kPreviewMode = 1;
 
 std::atomic<CScreenDlg*> g_current{nullptr};
@@ -170,10 +169,10 @@ void CScreenDlg::SetUpWindow() {
     }
     UpdateTitle();
     switch (Params().nVideoMode) {
-        case 0: ShowNormalLayout(); break;
-        case 1: ShowRecordingLayout(); break;
-        case 2: ShowPlaybackLayout(); break;
-        case 3: ShowMacroLayout(); break;
+        case kNormalMode: ShowNormalLayout(); break;
+        case kRecordingMode: ShowRecordingLayout(); break;
+        case kPlaybackMode: ShowPlaybackLayout(); break;
+        case kMacroMode: ShowMacroLayout(); break;
         default: break;
     }
     ApplySizeLimits();

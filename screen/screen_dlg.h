@@ -42,6 +42,12 @@ enum SurfaceStatus : int {
     IdleCut = 7,
 };
 
+// Window modes ("nVideoMode" of the launch object).
+constexpr int kNormalMode = 0;
+constexpr int kRecordingMode = 1;    // the recording bar
+constexpr int kPlaybackMode = 2;     // a plan is played back, with its countdown
+constexpr int kMacroMode = 3;        // a macro plan runs
+
 // Custom messages of the screen window. Texts handed over in wParam are allocated by the sender
 // with new char[] and freed by the window.
 namespace screen_msg {

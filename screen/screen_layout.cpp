@@ -21,7 +21,7 @@ void SelectQuietly(ui::CSkinWindow& window, const char* name, bool selected) {
 
 int CScreenDlg::BarHeight() const {
     const int mode = Params().nVideoMode;
-    return (mode == 1 || mode == 2) ? kRecordingBarHeight : 0;
+    return (mode == kRecordingMode || mode == kPlaybackMode) ? kRecordingBarHeight : 0;
 }
 
 void CScreenDlg::UpdateTitle() {
@@ -121,7 +121,7 @@ void CScreenDlg::ApplySizeLimits() {
 
 void CScreenDlg::LayoutToolbar() {
     HWND hwnd = GetHWND();
-    if (Params().nVideoMode != 0 || hwnd == nullptr || IsIconic(hwnd) || IsZoomed(hwnd)) return;
+    if (Params().nVideoMode != kNormalMode || hwnd == nullptr || IsIconic(hwnd) || IsZoomed(hwnd)) return;
     auto* tools = Find<ui::CContainerUI>("tools");
     ui::CControlUI* more = FindControl("menubtn");
     auto* extra = Find<ui::CContainerUI>("toolsex");
