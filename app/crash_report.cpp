@@ -21,8 +21,8 @@ bool InstallCrashReport() {
     HMODULE library = LoadLibraryA(path.c_str());
     if (library == nullptr) return false;
     // Kept loaded for the life of the process: its exception filter must stay callable.
-    const auto install =
-        reinterpret_cast<InitializeBExecptionFn>(reinterpret_cast<void*>(GetProcAddress(library, "InitializeBExecption")));
+    const auto install = reinterpret_cast<InitializeBExecptionFn>(
+        reinterpret_cast<void*>(GetProcAddress(library, "InitializeBExecption")));
     if (install == nullptr) return false;
     return install("", "", "", "", "", "") != FALSE;
 }

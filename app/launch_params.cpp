@@ -24,12 +24,12 @@ struct TextKey {
 };
 
 const IntKey kIntKeys[] = {
-    {"nWinID", &LaunchParams::nWinID},         {"nOrderID", &LaunchParams::nOrderID},
-    {"nShowMult", &LaunchParams::nShowMult},   {"nBroadHW", &LaunchParams::nBroadHW},
-    {"nShowADB", &LaunchParams::nShowADB},     {"nPngMode", &LaunchParams::nPngMode},
-    {"nIsRoot", &LaunchParams::nIsRoot},       {"nRootUser", &LaunchParams::nRootUser},
-    {"nShakeUser", &LaunchParams::nShakeUser}, {"nScanQRUser", &LaunchParams::nScanQRUser},
-    {"nOcrUser", &LaunchParams::nOcrUser},     {"nVideoMode", &LaunchParams::nVideoMode},
+    {"nWinID", &LaunchParams::nWinID},           {"nOrderID", &LaunchParams::nOrderID},
+    {"nShowMult", &LaunchParams::nShowMult},     {"nBroadHW", &LaunchParams::nBroadHW},
+    {"nShowADB", &LaunchParams::nShowADB},       {"nPngMode", &LaunchParams::nPngMode},
+    {"nIsRoot", &LaunchParams::nIsRoot},         {"nRootUser", &LaunchParams::nRootUser},
+    {"nShakeUser", &LaunchParams::nShakeUser},   {"nScanQRUser", &LaunchParams::nScanQRUser},
+    {"nOcrUser", &LaunchParams::nOcrUser},       {"nVideoMode", &LaunchParams::nVideoMode},
     {"nRecodeTime", &LaunchParams::nRecodeTime},
 };
 
@@ -59,7 +59,9 @@ int JsonNumberToInt(double value) {
     return value < 0 ? INT_MIN : INT_MAX;
 }
 
-double OrderIdForJson(int nOrderID) { return static_cast<double>(static_cast<uint32_t>(nOrderID)); }
+double OrderIdForJson(int nOrderID) {
+    return static_cast<double>(static_cast<uint32_t>(nOrderID));
+}
 
 bool ParseLaunchParams(const std::string& text, LaunchParams& out) {
     // The whole text must be the object (white space aside): a launch text with anything after
@@ -103,7 +105,8 @@ bool ParseLaunchParams(const std::string& text, LaunchParams& out) {
         }
         if (!parsed.szDeviceSigner.empty()) {
             // The stream server expects the signer byte for byte, without JSON escaping.
-            parsed.szFirstMsg += "|{\"sign\":\"" + parsed.szDeviceSigner + "\",\"videowidth\":-1,\"videoheight\":-1}";
+            parsed.szFirstMsg +=
+                "|{\"sign\":\"" + parsed.szDeviceSigner + "\",\"videowidth\":-1,\"videoheight\":-1}";
         }
     }
     out = parsed;

@@ -6,8 +6,8 @@
 
 // Fields carry the names of their JSON keys; texts are bytes of the ANSI code page.
 struct LaunchParams {
-    int nWinID = 0;          // window number: single-instance mutex, wParam of 8328/8334
-    int nOrderID = 0;        // the cloud phone (order); never 0 in an accepted object
+    int nWinID = 0;    // window number: single-instance mutex, wParam of 8328/8334
+    int nOrderID = 0;  // the cloud phone (order); never 0 in an accepted object
     std::string szDeviceTcpHost;
     std::string szDeviceVideoHost;  // replaced by "szAnboxStreamUrl" for phones of type 2
     std::string szDevName;
@@ -21,14 +21,14 @@ struct LaunchParams {
     std::string PostFolderName;
     std::string HDIPArg;
     std::string SDIPArg;
-    int nPngMode = 0;        // 1 preview pictures, 0 live video; 0 whenever nVideoMode is not 0
+    int nPngMode = 0;  // 1 preview pictures, 0 live video; 0 whenever nVideoMode is not 0
     int nIsRoot = 1;
     int nRootUser = 0;
     int nShakeUser = 0;
     int nScanQRUser = 0;
     int nOcrUser = 0;
-    int nVideoMode = 0;      // 0 normal, 1 recording, 2 playback countdown, 3 macro plan
-    int nRecodeTime = 0;     // seconds of the playback countdown
+    int nVideoMode = 0;   // 0 normal, 1 recording, 2 playback countdown, 3 macro plan
+    int nRecodeTime = 0;  // seconds of the playback countdown
 };
 
 // Parses `text` into `out`. True when the text is a JSON object holding all 22 keys (matched

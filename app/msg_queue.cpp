@@ -25,7 +25,9 @@ void SendCopyData(HWND parent, HWND controller, ULONG_PTR dwData, const std::str
 
 CMsgQueue::CMsgQueue(const IParentLinkOwner& owner) : owner_(owner) {}
 
-CMsgQueue::~CMsgQueue() { Stop(); }
+CMsgQueue::~CMsgQueue() {
+    Stop();
+}
 
 void CMsgQueue::PostToParent(int kind, const std::string& text) {
     Append(std::make_unique<OutboundItem>(kind, text));

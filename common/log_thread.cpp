@@ -17,7 +17,9 @@ void CopyCut(char* target, size_t capacity, const char* source) {
 
 }  // namespace
 
-CLogThread& CLogThread::Instance() { return g_processWriter; }
+CLogThread& CLogThread::Instance() {
+    return g_processWriter;
+}
 
 CLogThread::CLogThread(uint32_t periodMs) {
     InitializeCriticalSection(&lock_);

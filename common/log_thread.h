@@ -42,10 +42,10 @@ public:
     // "HH:MM:SS:mmm file(line) ", with time only "HH:MM:SS:mmm ", with a source file only
     // "file(line) ", else none. The line is cut to 8191 bytes. Dropped silently when folder, name
     // or format is missing, when no record can be allocated, or when 1000 records are waiting.
-    void PostRecord(const char* folder, const char* name, bool withTime, const char* sourceFile, int sourceLine,
-                    const char* format, ...);
-    void PostRecordV(const char* folder, const char* name, bool withTime, const char* sourceFile, int sourceLine,
-                     const char* format, va_list args);
+    void PostRecord(const char* folder, const char* name, bool withTime, const char* sourceFile,
+                    int sourceLine, const char* format, ...);
+    void PostRecordV(const char* folder, const char* name, bool withTime, const char* sourceFile,
+                     int sourceLine, const char* format, va_list args);
 
     size_t QueuedCount();
 
@@ -62,8 +62,8 @@ private:
     bool WriteFront();
     static void AppendToFile(const LogRecord& record);
 
-    HANDLE heap_ = nullptr;  // owned private heap of the records
-    CRITICAL_SECTION lock_;  // guards queue_ only; never held while formatting or writing
+    HANDLE heap_ = nullptr;         // owned private heap of the records
+    CRITICAL_SECTION lock_;         // guards queue_ only; never held while formatting or writing
     std::deque<LogRecord*> queue_;  // records owned by this object until written or dropped
     std::unique_ptr<base::CThread> thread_;
 };

@@ -28,7 +28,8 @@ std::atomic<CMainLog*> g_mainLog{nullptr};
 
 }  // namespace
 
-CDefaultLogger::CDefaultLogger(const std::string& deviceName, const std::string& programDir, CLogThread& writer)
+CDefaultLogger::CDefaultLogger(const std::string& deviceName, const std::string& programDir,
+                               CLogThread& writer)
     : writer_(writer) {
     enabled_ = IsFile(programDir + "Log\\config.txt");
     folder_ = programDir + "Log";
@@ -57,7 +58,8 @@ std::string CDefaultLogger::ComposeName(const std::string& deviceName, const SYS
         // Keep whole characters: find the last character start at or before the limit.
         size_t cut = 0;
         for (size_t i = 0; i < name.size();) {
-            const size_t step = (IsDBCSLeadByte(static_cast<unsigned char>(name[i])) && i + 1 < name.size()) ? 2 : 1;
+            const size_t step =
+                (IsDBCSLeadByte(static_cast<unsigned char>(name[i])) && i + 1 < name.size()) ? 2 : 1;
             if (i + step > kMaxNameLength) break;
             i += step;
             cut = i;
@@ -73,7 +75,9 @@ void CDefaultLogger::Open(const std::string& name) {
     if (!IsFolder(folder_)) MakeFolderTree(folder_);
 }
 
-bool CDefaultLogger::Accepting() const { return enabled_ && !QuitSignal::IsRaised(); }
+bool CDefaultLogger::Accepting() const {
+    return enabled_ && !QuitSignal::IsRaised();
+}
 
 void CDefaultLogger::Write(const char* format, ...) {
     if (!Accepting()) return;
@@ -103,6 +107,10 @@ CMainLog* CMainLog::Create(const std::string& deviceName) {
     return created;
 }
 
-CMainLog* CMainLog::Get() { return g_mainLog.load(); }
+CMainLog* CMainLog::Get() {
+    return g_mainLog.load();
+}
 
-void CMainLog::Delete() { delete g_mainLog.exchange(nullptr); }
+void CMainLog::Delete() {
+    delete g_mainLog.exchange(nullptr);
+}

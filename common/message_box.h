@@ -14,8 +14,8 @@ constexpr UINT kIdleCutMessage = 3146;
 // countdown > 0 counts the exit button down once a second and closes the box at zero (posting
 // kIdleCutMessage to the owner). True only when "继续操作" was clicked. An owner that is not a
 // window or is minimised gives false at once without showing anything.
-bool ShowMessageBoxOK(HWND owner, const std::string& text, const std::string& title, bool singleButton = false,
-                      int countdown = 0);
+bool ShowMessageBoxOK(HWND owner, const std::string& text, const std::string& title,
+                      bool singleButton = false, int countdown = 0);
 
 // Modal confirmation with "ok" and "cancel" (texts from the layout). icon: an image description
 // shown left of the text, or empty. layout: "MessageBoxokcancel.xml" or

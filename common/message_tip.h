@@ -7,28 +7,28 @@
 #include "ui/skin_window.h"
 
 class CMessageTip : public ui::CSkinWindow {
- public:
-  const char* GetWindowClassName() const override { return "MessageTip"; }
-  std::string GetSkinFile() override { return "Message_tip.xml"; }
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
+public:
+    const char* GetWindowClassName() const override { return "MessageTip"; }
+    std::string GetSkinFile() override { return "Message_tip.xml"; }
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
-  // Shows `text` over `owner` (which may be gone: the tip is then stored and timed only).
-  void ShowTip(HWND owner, const std::string& text);
-  void HideTip();
-  const std::string& GetTipText() const { return text_; }
-  HWND GetOwnerWindow() const { return owner_; }
+    // Shows `text` over `owner` (which may be gone: the tip is then stored and timed only).
+    void ShowTip(HWND owner, const std::string& text);
+    void HideTip();
+    const std::string& GetTipText() const { return text_; }
+    HWND GetOwnerWindow() const { return owner_; }
 
-  // The single instance: created on first use, deleted by Destroy (shutdown).
-  static CMessageTip* Instance(bool create = true);
-  static void Destroy();
+    // The single instance: created on first use, deleted by Destroy (shutdown).
+    static CMessageTip* Instance(bool create = true);
+    static void Destroy();
 
-  static constexpr UINT kTickTimer = 1;
-  static constexpr int kTicksShown = 100;
+    static constexpr UINT kTickTimer = 1;
+    static constexpr int kTicksShown = 100;
 
- private:
-  void Place(bool raise);
+private:
+    void Place(bool raise);
 
-  HWND owner_ = nullptr;  // borrowed
-  std::string text_;
-  int ticks_ = 0;
+    HWND owner_ = nullptr;  // borrowed
+    std::string text_;
+    int ticks_ = 0;
 };

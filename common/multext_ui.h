@@ -6,15 +6,15 @@
 #include "ui/label.h"
 
 class CMulTextUI : public ui::CTextUI {
- public:
-  CMulTextUI();
-  const char* GetClass() const override;
-  void* GetInterface(const char* name) override;
-  bool SetAttribute(const std::string& name, const std::string& value) override;
+public:
+    CMulTextUI();
+    const char* GetClass() const override;
+    void* GetInterface(const char* name) override;
+    bool SetAttribute(const std::string& name, const std::string& value) override;
 
-  // Builder callback helper: a new control for the layout type "MulText", else nullptr.
-  static ui::CControlUI* CreateFor(const std::string& type);
+    // Builder callback helper: a new control for the layout type "MulText", else nullptr.
+    static ui::CControlUI* CreateFor(const std::string& type);
 
- protected:
-  void PaintText(ui::CRender& render) override;
+protected:
+    void PaintText(ui::CRender& render) override;
 };

@@ -37,8 +37,14 @@ void QuitSignal::Raise() {
     SetEvent(event);
 }
 
-bool QuitSignal::IsRaised() { return g_quitting.load() != 0; }
+bool QuitSignal::IsRaised() {
+    return g_quitting.load() != 0;
+}
 
-bool QuitSignal::IsRunning() { return g_quitting.load() == 0 && g_running.load() != 0; }
+bool QuitSignal::IsRunning() {
+    return g_quitting.load() == 0 && g_running.load() != 0;
+}
 
-HANDLE QuitSignal::Event() { return g_event.load(); }
+HANDLE QuitSignal::Event() {
+    return g_event.load();
+}

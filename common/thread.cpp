@@ -37,7 +37,9 @@ bool CThread::Resume() {
     return ResumeThread(thread_) != static_cast<DWORD>(-1);
 }
 
-bool CThread::Notify() { return wakeEvent_ != nullptr && SetEvent(wakeEvent_) != FALSE; }
+bool CThread::Notify() {
+    return wakeEvent_ != nullptr && SetEvent(wakeEvent_) != FALSE;
+}
 
 bool CThread::RequestStop() {
     if (stopEvent_ == nullptr || !SetEvent(stopEvent_)) return false;
@@ -47,7 +49,9 @@ bool CThread::RequestStop() {
     return true;
 }
 
-unsigned __stdcall CThread::ThreadMain(void* self) { return static_cast<CThread*>(self)->Run(); }
+unsigned __stdcall CThread::ThreadMain(void* self) {
+    return static_cast<CThread*>(self)->Run();
+}
 
 unsigned CThread::Run() {
     if (handler_.OnThreadStart() == -1) {

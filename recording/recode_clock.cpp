@@ -8,25 +8,25 @@ constexpr int64_t kFiletimeStepsPerSecond = 10000000LL;
 
 class CSystemRecodeClock final : public IRecodeClock {
 public:
-  uint32_t TickCount() override { return static_cast<uint32_t>(GetTickCount()); }
+    uint32_t TickCount() override { return static_cast<uint32_t>(GetTickCount()); }
 
-  int64_t WallSeconds() override {
-    FILETIME now{};
-    GetSystemTimeAsFileTime(&now);
-    const int64_t steps =
-        (static_cast<int64_t>(now.dwHighDateTime) << 32) | static_cast<int64_t>(now.dwLowDateTime);
-    return (steps - kFiletimeAt1970) / kFiletimeStepsPerSecond;
-  }
+    int64_t WallSeconds() override {
+        FILETIME now{};
+        GetSystemTimeAsFileTime(&now);
+        const int64_t steps =
+            (static_cast<int64_t>(now.dwHighDateTime) << 32) | static_cast<int64_t>(now.dwLowDateTime);
+        return (steps - kFiletimeAt1970) / kFiletimeStepsPerSecond;
+    }
 
-  SYSTEMTIME LocalTime() override {
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    return now;
-  }
+    SYSTEMTIME LocalTime() override {
+        SYSTEMTIME now{};
+        GetLocalTime(&now);
+        return now;
+    }
 };
 
 }  // namespace
 
 std::unique_ptr<IRecodeClock> MakeSystemRecodeClock() {
-  return std::make_unique<CSystemRecodeClock>();
+    return std::make_unique<CSystemRecodeClock>();
 }

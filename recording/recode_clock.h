@@ -10,13 +10,13 @@
 
 class IRecodeClock {
 public:
-  virtual ~IRecodeClock() = default;
-  // Milliseconds since boot; wraps after about 49.7 days (differences are taken modulo 2^32).
-  virtual uint32_t TickCount() = 0;
-  // Seconds since 1970-01-01 UTC.
-  virtual int64_t WallSeconds() = 0;
-  // The local date and time now, as shown to the user.
-  virtual SYSTEMTIME LocalTime() = 0;
+    virtual ~IRecodeClock() = default;
+    // Milliseconds since boot; wraps after about 49.7 days (differences are taken modulo 2^32).
+    virtual uint32_t TickCount() = 0;
+    // Seconds since 1970-01-01 UTC.
+    virtual int64_t WallSeconds() = 0;
+    // The local date and time now, as shown to the user.
+    virtual SYSTEMTIME LocalTime() = 0;
 };
 
 // The system's clocks: GetTickCount, the system time and GetLocalTime.

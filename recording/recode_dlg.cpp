@@ -91,7 +91,8 @@ void CRecodeDlg::OnSure() {
         screen_->PostToParent(CMsgQueue::kNamingClosed, std::string());
     } else if (const char* failure = SaveFailureText(result)) {
         // The parent client is not told of a saved plan that is not in the list.
-        if (CMainLog* log = CMainLog::Get()) log->Write("plan not saved, result %d", static_cast<int>(result));
+        if (CMainLog* log = CMainLog::Get())
+            log->Write("plan not saved, result %d", static_cast<int>(result));
         ShowMessageBoxOK(GetHWND(), failure, recording_text::kBoxTitle, true);
     }
     Close(IDOK);
@@ -101,7 +102,8 @@ bool CRecodeDlg::MayClose() {
     if (screen_ == nullptr) return true;
     CRecodeStore& store = screen_->RecodeStore();
     if (store.GetState() != RecodeState::Idle) {
-        if (ShowMessageBoxOK(GetHWND(), recording_text::kCloseQuestion, recording_text::kBoxTitle)) return false;
+        if (ShowMessageBoxOK(GetHWND(), recording_text::kCloseQuestion, recording_text::kBoxTitle))
+            return false;
         store.Finish(std::string(), true);
     }
     CScreenDlg* screen = screen_;

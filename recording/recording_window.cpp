@@ -23,9 +23,9 @@ constexpr int kStatRecordingStopped = 100015;
 
 // What the special modes take away: the switches, the tools and the extra column (which only
 // repeats tools).
-const char* const kToolsOutsideNormalMode[] = {"pngbtn",        "multbtn",  "macrobtn", "snopshotbtn",
-                                               "opensnopbtn",   "volumeupbtn", "volumedownbtn", "menubtn",
-                                               "scanbtn",       "shakebtn", "rootbtn",  "toolsexbk"};
+const char* const kToolsOutsideNormalMode[] = {"pngbtn",      "multbtn",     "macrobtn",      "snopshotbtn",
+                                               "opensnopbtn", "volumeupbtn", "volumedownbtn", "menubtn",
+                                               "scanbtn",     "shakebtn",    "rootbtn",       "toolsexbk"};
 const char* const kPhoneKeys[] = {"returnbtn", "homebtn", "progressbtn"};
 
 void SetShown(ui::CSkinWindow& window, const char* name, bool shown) {
@@ -43,7 +43,9 @@ void HideTools(ui::CSkinWindow& window, bool phoneKeysShown) {
 
 }  // namespace
 
-void CScreenDlg::SetRecordingTimerPeriod(UINT milliseconds) { g_timerPeriod = milliseconds; }
+void CScreenDlg::SetRecordingTimerPeriod(UINT milliseconds) {
+    g_timerPeriod = milliseconds;
+}
 
 CRecodeStore& CScreenDlg::RecodeStore() const {
     return recodeStore_ != nullptr ? *recodeStore_ : CRecodeStore::GetInstance();
@@ -93,9 +95,15 @@ void CScreenDlg::ShowMacroLayout() {
 
 // ---- recording ----
 
-void CScreenDlg::RecordingStartAction() { StartRecording(); }
-void CScreenDlg::RecordingPauseAction() { PauseRecording(); }
-void CScreenDlg::RecordingStopAction() { StopRecording(); }
+void CScreenDlg::RecordingStartAction() {
+    StartRecording();
+}
+void CScreenDlg::RecordingPauseAction() {
+    PauseRecording();
+}
+void CScreenDlg::RecordingStopAction() {
+    StopRecording();
+}
 
 void CScreenDlg::StartRecording() {
     if (Params().nVideoMode != kRecordingMode) return;

@@ -58,7 +58,9 @@ DWORD WINAPI CIdleWatch::ThreadMain(LPVOID parameter) {
     return 0;
 }
 
-bool CIdleWatch::SurfaceLive() const { return screen_.Surface() != nullptr && screen_.SurfaceStatusNow() == Live; }
+bool CIdleWatch::SurfaceLive() const {
+    return screen_.Surface() != nullptr && screen_.SurfaceStatusNow() == Live;
+}
 
 void CIdleWatch::CloseOpenPrompt() {
     if (threadId_ != 0) EnumThreadWindows(threadId_, &CloseThreadWindow, 0);
@@ -68,8 +70,9 @@ void CIdleWatch::Run() {
     while (!stopping_.load() && SurfaceLive()) {
         const int64_t now = static_cast<int64_t>(time(nullptr));
         if ((now - screen_.LastActivity()) / 60 > kIdleMinutes) {
-            const bool stay = ShowMessageBoxOK(owner_, "您长时间未操作，将自动断开视频连接（不影响云手机内应用运行）",
-                                               "您还在吗？", false, kPromptCountdownSeconds);
+            const bool stay =
+                ShowMessageBoxOK(owner_, "您长时间未操作，将自动断开视频连接（不影响云手机内应用运行）",
+                                 "您还在吗？", false, kPromptCountdownSeconds);
             if (stopping_.load()) break;  // the prompt was closed because the watch ends
             if (stay) {
                 if (!SurfaceLive()) break;
@@ -89,4 +92,6 @@ void CScreenDlg::StartIdleWatch() {
     if (!idleWatch_->Start()) idleWatch_.reset();
 }
 
-void CScreenDlg::StopIdleWatch() { idleWatch_.reset(); }
+void CScreenDlg::StopIdleWatch() {
+    idleWatch_.reset();
+}

@@ -23,7 +23,9 @@ std::atomic<unsigned> g_relaunchDelayMs{kRelaunchDelayMs};
 // Set while a relaunch runs: a second one arriving meanwhile is dropped.
 std::atomic<bool> g_relaunchGuard{false};
 
-CMainLog* Log() { return CMainLog::Get(); }
+CMainLog* Log() {
+    return CMainLog::Get();
+}
 
 // A closure for the window thread.
 class CFunctionTask : public CScreenTask {
@@ -64,7 +66,8 @@ void RunShellCommand(const std::string& text) {
 void UpdateRights(const std::string& text) {
     LaunchParams probe;
     if (!ApplyRights(text, probe)) return;  // not JSON: nothing changes
-    PostToWindow([text](CScreenDlg& screen) { screen.EditParams([&](LaunchParams& p) { ApplyRights(text, p); }); });
+    PostToWindow(
+        [text](CScreenDlg& screen) { screen.EditParams([&](LaunchParams& p) { ApplyRights(text, p); }); });
 }
 
 // What the first window step of a relaunch decided.
@@ -78,12 +81,21 @@ struct RelaunchStep {
 
 void ApplyModeLayout(CScreenDlg& screen, bool restartPending) {
     switch (screen.Params().nVideoMode) {
-        case 0: screen.ShowNormalLayout(); break;
+        case 0:
+            screen.ShowNormalLayout();
+            break;
         // A restart the window asked for keeps its recording bar as it is.
-        case 1: if (!restartPending) screen.ShowRecordingLayout(); break;
-        case 2: screen.ShowPlaybackLayout(); break;
-        case 3: screen.ShowMacroLayout(); break;
-        default: break;
+        case 1:
+            if (!restartPending) screen.ShowRecordingLayout();
+            break;
+        case 2:
+            screen.ShowPlaybackLayout();
+            break;
+        case 3:
+            screen.ShowMacroLayout();
+            break;
+        default:
+            break;
     }
 }
 
@@ -136,9 +148,13 @@ void SetShellCommandHandler(ShellCommandHandler handler) {
     g_shellHandler = std::move(handler);
 }
 
-void SetRelaunchDelayMs(unsigned ms) { g_relaunchDelayMs = ms; }
+void SetRelaunchDelayMs(unsigned ms) {
+    g_relaunchDelayMs = ms;
+}
 
-bool RelaunchRunning() { return g_relaunchGuard.load(); }
+bool RelaunchRunning() {
+    return g_relaunchGuard.load();
+}
 
 void Relaunch(const std::string& text) {
     if (g_relaunchGuard.exchange(true)) return;

@@ -13,7 +13,9 @@ void RouteInputEvent(CScreenDlg& screen, const std::string& text, MediaEventFn m
     (CMediaLink::GetInstance().*mediaFunction)(text);
 }
 
-bool RecordingActive() { return CRecodeStore::GetInstance().GetState() == RecodeState::Recording; }
+bool RecordingActive() {
+    return CRecodeStore::GetInstance().GetState() == RecodeState::Recording;
+}
 
 bool RefuseManualInput(CScreenDlg& screen) {
     switch (screen.Params().nVideoMode) {

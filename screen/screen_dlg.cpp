@@ -46,11 +46,17 @@ CScreenDlg::~CScreenDlg() {
     if (hwnd != nullptr && IsWindow(hwnd)) DestroyWindow(hwnd);
 }
 
-CScreenDlg* CScreenDlg::Current() { return g_current.load(); }
+CScreenDlg* CScreenDlg::Current() {
+    return g_current.load();
+}
 
-HWND CScreenDlg::CurrentHandle() { return g_currentHandle.load(); }
+HWND CScreenDlg::CurrentHandle() {
+    return g_currentHandle.load();
+}
 
-bool CScreenDlg::ClosingStarted() { return g_closing.load(); }
+bool CScreenDlg::ClosingStarted() {
+    return g_closing.load();
+}
 
 bool CScreenDlg::CreateAndShow() {
     const std::string title = Params().szDevName;
@@ -63,7 +69,8 @@ bool CScreenDlg::CreateAndShow() {
     // draws the whole window, so those go again before the window is shown.
     const LONG_PTR style = GetWindowLongPtrA(hwnd, GWL_STYLE);
     SetWindowLongPtrA(hwnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME));
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     ShowWindow(true, true);
     SetForegroundWindow(hwnd);
     SetFocus(hwnd);
@@ -122,7 +129,9 @@ void CScreenDlg::SetParams(const LaunchParams& params, bool keepShowMult) {
     }
 }
 
-void CScreenDlg::PostToParent(int kind, const std::string& text) { queue_.PostToParent(kind, text); }
+void CScreenDlg::PostToParent(int kind, const std::string& text) {
+    queue_.PostToParent(kind, text);
+}
 
 void CScreenDlg::TouchActivity() {
     // Every touch event passes here: the system time as a file time is far cheaper to read than
@@ -169,11 +178,20 @@ void CScreenDlg::SetUpWindow() {
     }
     UpdateTitle();
     switch (Params().nVideoMode) {
-        case kNormalMode: ShowNormalLayout(); break;
-        case kRecordingMode: ShowRecordingLayout(); break;
-        case kPlaybackMode: ShowPlaybackLayout(); break;
-        case kMacroMode: ShowMacroLayout(); break;
-        default: break;
+        case kNormalMode:
+            ShowNormalLayout();
+            break;
+        case kRecordingMode:
+            ShowRecordingLayout();
+            break;
+        case kPlaybackMode:
+            ShowPlaybackLayout();
+            break;
+        case kMacroMode:
+            ShowMacroLayout();
+            break;
+        default:
+            break;
     }
     ApplySizeLimits();
     RECT rc;
@@ -269,7 +287,8 @@ LRESULT CScreenDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bo
         default:
             break;
     }
-    if (HandleInputMessage(message, wParam, lParam, result) || HandleInboundMessage(message, wParam, lParam, result)) {
+    if (HandleInputMessage(message, wParam, lParam, result) ||
+        HandleInboundMessage(message, wParam, lParam, result)) {
         handled = true;
         return result;
     }
@@ -341,7 +360,8 @@ DWORD WINAPI ShakeThread(LPVOID parameter) {
     HWND hwnd = static_cast<HWND>(parameter);
     RECT rc;
     if (!GetWindowRect(hwnd, &rc)) return 0;
-    const POINT steps[4] = {{rc.left + 5, rc.top}, {rc.left + 5, rc.top - 5}, {rc.left - 5, rc.top}, {rc.left, rc.top}};
+    const POINT steps[4] = {
+        {rc.left + 5, rc.top}, {rc.left + 5, rc.top - 5}, {rc.left - 5, rc.top}, {rc.left, rc.top}};
     for (int round = 0; round < 3; ++round) {
         for (const POINT& step : steps) {
             if (!IsWindow(hwnd)) return 0;

@@ -44,9 +44,9 @@ enum SurfaceStatus : int {
 
 // Window modes ("nVideoMode" of the launch object).
 constexpr int kNormalMode = 0;
-constexpr int kRecordingMode = 1;    // the recording bar
-constexpr int kPlaybackMode = 2;     // a plan is played back, with its countdown
-constexpr int kMacroMode = 3;        // a macro plan runs
+constexpr int kRecordingMode = 1;  // the recording bar
+constexpr int kPlaybackMode = 2;   // a plan is played back, with its countdown
+constexpr int kMacroMode = 3;      // a macro plan runs
 
 // Custom messages of the screen window. Texts handed over in wParam are allocated by the sender
 // with new char[] and freed by the window.
@@ -194,16 +194,18 @@ public:
 
 private:
     // Hooks of the other parts of the window; each returns true when it handled the event.
-    bool HandleToolNotify(ui::TNotifyUI& msg);              // screen/screen_tools.cpp
-    bool HandleKeyButtonNotify(ui::TNotifyUI& msg);         // screen/screen_input.cpp
-    bool HandleRecordingNotify(ui::TNotifyUI& msg);         // recording/recording_window.cpp
-    bool HandleInputMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);    // screen/screen_input.cpp
-    bool HandleInboundMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);  // screen/inbound_commands.cpp
-    bool HandleRecordingTimer(WPARAM timerId);              // recording/recording_window.cpp
+    bool HandleToolNotify(ui::TNotifyUI& msg);       // screen/screen_tools.cpp
+    bool HandleKeyButtonNotify(ui::TNotifyUI& msg);  // screen/screen_input.cpp
+    bool HandleRecordingNotify(ui::TNotifyUI& msg);  // recording/recording_window.cpp
+    bool HandleInputMessage(UINT message, WPARAM wParam, LPARAM lParam,
+                            LRESULT& result);  // screen/screen_input.cpp
+    bool HandleInboundMessage(UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result);  // screen/inbound_commands.cpp
+    bool HandleRecordingTimer(WPARAM timerId);   // recording/recording_window.cpp
     // Asked before a close while recording; false keeps the window.
-    bool ConfirmCloseWhileRecording();                      // recording/recording_window.cpp
+    bool ConfirmCloseWhileRecording();  // recording/recording_window.cpp
     // One step of the playback countdown: shows the remaining seconds, then counts one down.
-    void CountdownStep();                                   // recording/recording_window.cpp
+    void CountdownStep();  // recording/recording_window.cpp
 
     void SetUpWindow();
     void OnSize();

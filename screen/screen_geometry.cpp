@@ -11,7 +11,9 @@ constexpr const char* kSection = "screen";
 constexpr int kDefaultWidth = 480;
 constexpr int kDefaultHeight = 830;
 
-std::string GeometryFile() { return ProgramDir() + "cache\\screen.ini"; }
+std::string GeometryFile() {
+    return ProgramDir() + "cache\\screen.ini";
+}
 
 }  // namespace
 

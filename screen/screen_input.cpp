@@ -56,7 +56,9 @@ bool ReadImeResultFromContext(HWND window, std::string* result) {
 
 std::atomic<ImeResultReader> g_imeReader{&ReadImeResultFromContext};
 
-bool CtrlHeld() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
+bool CtrlHeld() {
+    return (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+}
 
 }  // namespace
 
@@ -78,7 +80,8 @@ bool CScreenDlg::HandleKeyButtonNotify(ui::TNotifyUI& msg) {
     for (const KeyButton& button : kKeyButtons) {
         if (name != button.name) continue;
         const bool recode = button.recodeWhileRecording && RecordingActive();
-        RouteInputEvent(*this, BuildKeyButtonJson(button.fun, Params().nOrderID, recode), button.mediaFunction);
+        RouteInputEvent(*this, BuildKeyButtonJson(button.fun, Params().nOrderID, recode),
+                        button.mediaFunction);
         ReportStat(button.statCode);
         return true;
     }
@@ -104,7 +107,8 @@ bool CScreenDlg::HandleInputMessage(UINT message, WPARAM wParam, LPARAM lParam, 
                     std::string text;
                     ReadClipboardText(GetHWND(), 0, &text);
                     if (!text.empty()) {
-                        RouteInputEvent(*this, BuildTextEventJson("FunOnPasteClipBoard", Params().nOrderID, text),
+                        RouteInputEvent(*this,
+                                        BuildTextEventJson("FunOnPasteClipBoard", Params().nOrderID, text),
                                         &CMediaLink::OnPasteClipBoard);
                     }
                     return false;

@@ -26,14 +26,15 @@ int CScreenDlg::BarHeight() const {
 
 void CScreenDlg::UpdateTitle() {
     const LaunchParams params = Params();
-    if (ui::CControlUI* title = FindControl("title")) title->SetText(params.szDevName + "(" + params.szPhoneName + ")");
+    if (ui::CControlUI* title = FindControl("title"))
+        title->SetText(params.szDevName + "(" + params.szPhoneName + ")");
 }
 
 void CScreenDlg::ShowNormalLayout() {
     SetShown(*this, "pngbtn", true);
     SetShown(*this, "macrobtn", false);
-    for (const char* name : {"snopshotbtn", "opensnopbtn", "volumeupbtn", "volumedownbtn", "scanbtn", "shakebtn",
-                             "rootbtn", "returnbtn", "homebtn", "progressbtn"}) {
+    for (const char* name : {"snopshotbtn", "opensnopbtn", "volumeupbtn", "volumedownbtn", "scanbtn",
+                             "shakebtn", "rootbtn", "returnbtn", "homebtn", "progressbtn"}) {
         SetShown(*this, name, true);
     }
     ::KillTimer(GetHWND(), 1);

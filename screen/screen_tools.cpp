@@ -30,7 +30,9 @@ constexpr int kSyncPaused = 1;
 
 constexpr const char* kTooFrequentTip = "操作过于频繁，请稍等片刻";
 
-bool IsOneOf(const std::string& name, const char* a, const char* b) { return name == a || name == b; }
+bool IsOneOf(const std::string& name, const char* a, const char* b) {
+    return name == a || name == b;
+}
 
 // The selection of an option before the click that is being handled.
 bool WasSelected(ui::TNotifyUI& msg) {
@@ -98,7 +100,8 @@ bool CScreenDlg::HandleToolNotify(ui::TNotifyUI& msg) {
         TouchActivity();
         // Always the media library, also while group sync runs: the picture is taken on this
         // computer. Its callback shows the tip.
-        CMediaLink::GetInstance().GetVideoModeCutPng(BuildScreenshotRequest(params.nOrderID, params.szDeviceTcpHost));
+        CMediaLink::GetInstance().GetVideoModeCutPng(
+            BuildScreenshotRequest(params.nOrderID, params.szDeviceTcpHost));
         ReportStat(kStatScreenshot);
         return false;
     }

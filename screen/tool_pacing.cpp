@@ -33,10 +33,16 @@ bool TryRateLimitedAction() {
     return true;
 }
 
-void ResetRateLimit() { g_lastAction = 0; }
+void ResetRateLimit() {
+    g_lastAction = 0;
+}
 
-void RequestSelectionReset() { g_resetSelection = true; }
+void RequestSelectionReset() {
+    g_resetSelection = true;
+}
 
-bool TakeSelectionReset() { return g_resetSelection.exchange(false); }
+bool TakeSelectionReset() {
+    return g_resetSelection.exchange(false);
+}
 
 }  // namespace tool_pacing

@@ -27,7 +27,9 @@ SurfaceInput& InputOf(const CVedioUI& surface) {
     return input;
 }
 
-uint32_t SystemTick() { return GetTickCount(); }
+uint32_t SystemTick() {
+    return GetTickCount();
+}
 
 std::atomic<TickSource> g_tick{&SystemTick};
 
@@ -52,7 +54,8 @@ TouchGeometry GeometryOf(const CVedioUI& surface) {
 void SendTouch(CScreenDlg& screen, const TouchEvent& event) {
     if (RefuseManualInput(screen)) return;
     screen.TouchActivity();
-    const std::string text = BuildTouchJson(screen.Params().nOrderID, event.status, event.points, RecordingActive());
+    const std::string text =
+        BuildTouchJson(screen.Params().nOrderID, event.status, event.points, RecordingActive());
     RouteInputEvent(screen, text, &CMediaLink::OnTouchEvent);
 }
 
@@ -62,7 +65,9 @@ POINT ClientPoint(LPARAM lParam) {
 
 }  // namespace
 
-void SetTouchTickSource(TickSource source) { g_tick = source != nullptr ? source : &SystemTick; }
+void SetTouchTickSource(TickSource source) {
+    g_tick = source != nullptr ? source : &SystemTick;
+}
 
 void MapSurfaceTouch(CVedioUI& surface, int x, int y, int kind) {
     SurfaceInput& input = InputOf(surface);
@@ -80,7 +85,8 @@ void MapSurfaceTouch(CVedioUI& surface, int x, int y, int kind) {
     if (CScreenDlg* screen = CScreenDlg::Current()) SendTouch(*screen, event);
 }
 
-bool SurfaceTouchHook(CVedioUI& surface, HWND child, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+bool SurfaceTouchHook(CVedioUI& surface, HWND child, UINT message, WPARAM wParam, LPARAM lParam,
+                      LRESULT* result) {
     SurfaceInput& input = InputOf(surface);
     *result = 0;
     switch (message) {
@@ -100,7 +106,8 @@ bool SurfaceTouchHook(CVedioUI& surface, HWND child, UINT message, WPARAM wParam
             }
             if ((wParam & MK_LBUTTON) == 0) return true;
             const POINT pt = ClientPoint(lParam);
-            if (input.filter.PassMove(pt.x, pt.y, g_tick.load()())) MapSurfaceTouch(surface, pt.x, pt.y, kTouchKindMove);
+            if (input.filter.PassMove(pt.x, pt.y, g_tick.load()()))
+                MapSurfaceTouch(surface, pt.x, pt.y, kTouchKindMove);
             return true;
         }
         case WM_LBUTTONUP: {

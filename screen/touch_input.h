@@ -10,7 +10,8 @@
 class CVedioUI;
 
 // The surface's input hook (installed by InstallInputForwarding). Window thread.
-bool SurfaceTouchHook(CVedioUI& surface, HWND child, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+bool SurfaceTouchHook(CVedioUI& surface, HWND child, UINT message, WPARAM wParam, LPARAM lParam,
+                      LRESULT* result);
 
 // For tests: the millisecond clock of the drag filter (default GetTickCount).
 using TickSource = uint32_t (*)();

@@ -40,14 +40,15 @@ struct TouchEvent {
 };
 
 enum class MapResult {
-    Send,        // `event` holds a touch to send
-    Nothing,     // nothing to send
-    NoPicture,   // the picture's size or rectangle is unknown: the input is dropped
+    Send,       // `event` holds a touch to send
+    Nothing,    // nothing to send
+    NoPicture,  // the picture's size or rectangle is unknown: the input is dropped
 };
 
 // One mouse step (x, y in child client pixels) through the picture and the rotation. Updates
 // `state` as if the touch were sent (also when the caller then refuses to send it).
-MapResult MapTouch(const TouchGeometry& geometry, TouchState& state, int x, int y, int kind, TouchEvent* event);
+MapResult MapTouch(const TouchGeometry& geometry, TouchState& state, int x, int y, int kind,
+                   TouchEvent* event);
 
 // The mouse filter of the child window: a drag is sent only in steps of at least 5 pixels on
 // one axis and at least 10 ms apart; the first move after a press only marks where it starts.
@@ -69,6 +70,6 @@ public:
     bool leaveTracking = false;  // TrackMouseEvent(TME_LEAVE) asked for and not yet delivered
 
 private:
-    POINT point_{0, 0};       // last point that passed; (0, 0) = none
+    POINT point_{0, 0};          // last point that passed; (0, 0) = none
     uint32_t lastMoveTick_ = 0;  // tick of the last move that passed the distance test
 };

@@ -35,16 +35,18 @@ std::string OneLine(const std::string& text) {
     return text.substr(0, text.find_first_of("\r\n"));
 }
 
-bool IsAcceptedStatus(long status) { return status == 200 || status == 206; }
+bool IsAcceptedStatus(long status) {
+    return status == 200 || status == 206;
+}
 
 // Hands the body to the receiver only when the answer's status is one the transfer accepts:
 // the error page of a refused download must not end up in the file (where a later resume would
 // take it for part of the content), nor in an answer text. Redirect bodies never get here.
 struct CDelivery {
-    CURL* handle = nullptr;         // borrowed: the transfer's handle
+    CURL* handle = nullptr;           // borrowed: the transfer's handle
     IHttpInvoke* receiver = nullptr;  // borrowed
-    bool acceptAnyStatus = false;   // a POST's answer is kept whatever its status
-    int accepted = -1;              // -1 not known yet, else whether the status is accepted
+    bool acceptAnyStatus = false;     // a POST's answer is kept whatever its status
+    int accepted = -1;                // -1 not known yet, else whether the status is accepted
 };
 
 size_t DeliverToReceiver(char* data, size_t size, size_t count, void* deliveryPointer) {
@@ -201,8 +203,8 @@ bool CHttp::HttpPost(const std::string& url, std::string& answer, const std::str
     return status == 200;
 }
 
-bool CHttp::DownloadFile(const std::string& url, const std::string& path, unsigned& code, const std::string& header,
-                         unsigned timeoutMs, uint64_t resumeOffset) const {
+bool CHttp::DownloadFile(const std::string& url, const std::string& path, unsigned& code,
+                         const std::string& header, unsigned timeoutMs, uint64_t resumeOffset) const {
     CDownloadFileHttpInvoke receiver(path);
     if (!receiver.IsOpen()) {
         // Fetching a body that cannot be stored would only report a download that did not happen.

@@ -49,14 +49,14 @@ public:
     // the GET succeeded. `header` (one "Name: value" line) and `referer` are sent when not empty.
     // `timeoutMs` 0 means no limit; otherwise it bounds the whole transfer, and a transfer that
     // receives nothing for timeoutMs/1000 seconds is cut as well.
-    bool HttpGet(const std::string& url, std::string& answer, unsigned& code,
-                 const std::string& header, unsigned timeoutMs, const std::string& referer) const;
+    bool HttpGet(const std::string& url, std::string& answer, unsigned& code, const std::string& header,
+                 unsigned timeoutMs, const std::string& referer) const;
 
     // POST of `body` with the default form content type. Success only with status 200. `code`
     // holds the HTTP status in both cases, or the libcurl result number when the transfer failed;
     // `answer` holds whatever body came back, the error body of a refused status included.
-    bool HttpPost(const std::string& url, std::string& answer, const std::string& body,
-                  unsigned& code, const std::string& header, unsigned timeoutMs) const;
+    bool HttpPost(const std::string& url, std::string& answer, const std::string& body, unsigned& code,
+                  const std::string& header, unsigned timeoutMs) const;
 
     // GET appended to the file at `path` (ANSI path; created when missing, existing content kept).
     // With `resumeOffset` > 0 only the body from that byte on is asked for, so a partial file is
@@ -67,9 +67,8 @@ public:
                       const std::string& header, unsigned timeoutMs, uint64_t resumeOffset) const;
 
     // The transfer core of HttpGet and DownloadFile. Without a receiver the body is discarded.
-    bool Perform(const std::string& url, IHttpInvoke* receiver, unsigned& code,
-                 const std::string& header, unsigned timeoutMs, uint64_t resumeOffset,
-                 const std::string& referer) const;
+    bool Perform(const std::string& url, IHttpInvoke* receiver, unsigned& code, const std::string& header,
+                 unsigned timeoutMs, uint64_t resumeOffset, const std::string& referer) const;
 
     // Letters, digits and - _ . ~ stay; a space becomes '+'; every other byte becomes %XX
     // (upper-case hex digits).

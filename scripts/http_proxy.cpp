@@ -8,7 +8,9 @@
 
 namespace {
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
+bool IsBlank(wchar_t c) {
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
+}
 
 std::wstring Trimmed(const std::wstring& text) {
     size_t begin = 0;
@@ -102,7 +104,8 @@ ProxySettings ReadProxySettings() {
 }
 
 // Asks WinHTTP for the proxy of `url`; false when it could not answer.
-bool AskWinHttp(const std::wstring& url, const ProxySettings& settings, ProxyQuery query, std::wstring& proxy) {
+bool AskWinHttp(const std::wstring& url, const ProxySettings& settings, ProxyQuery query,
+                std::wstring& proxy) {
     WINHTTP_AUTOPROXY_OPTIONS options = {};
     if (query == ProxyQuery::Script) {
         options.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
@@ -173,7 +176,8 @@ ProxyChoice ChooseProxy(const std::wstring& url, const ProxySettings& settings, 
         choice.proxy = FirstProxyOfList(winHttpProxy);
         return choice;
     }
-    if (settings.readOk && !settings.staticProxy.empty()) return ProxyFromStaticText(url, settings.staticProxy);
+    if (settings.readOk && !settings.staticProxy.empty())
+        return ProxyFromStaticText(url, settings.staticProxy);
     return ProxyChoice();
 }
 

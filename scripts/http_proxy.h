@@ -15,10 +15,10 @@ struct ProxyChoice {
 
 // The user's Internet settings as far as the choice needs them.
 struct ProxySettings {
-    bool readOk = false;          // the settings could be read at all
-    std::wstring autoConfigUrl;   // automatic configuration script, empty when none
-    bool autoDetect = false;      // automatic detection switched on
-    std::wstring staticProxy;     // the manual proxy text, empty when none
+    bool readOk = false;         // the settings could be read at all
+    std::wstring autoConfigUrl;  // automatic configuration script, empty when none
+    bool autoDetect = false;     // automatic detection switched on
+    std::wstring staticProxy;    // the manual proxy text, empty when none
 };
 
 enum class ProxyQuery {

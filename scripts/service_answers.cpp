@@ -53,7 +53,8 @@ ServiceScriptInfo ReadScriptInfo(const cJSON* answer) {
     const cJSON* resolutions = JsonMember(data, "Resolutions");
     if (cJSON_IsArray(resolutions)) {
         for (const cJSON* element = resolutions->child; element; element = element->next) {
-            if (cJSON_IsString(element) && element->valuestring) info.resolutions.push_back(element->valuestring);
+            if (cJSON_IsString(element) && element->valuestring)
+                info.resolutions.push_back(element->valuestring);
         }
     }
     return info;

@@ -45,15 +45,15 @@ std::vector<RecommendVersion> ReadRecommendVersions(const cJSON* inner);
 
 // ---- DES_GetShareScriptVersion ----------------------------------------------------------------
 struct ShareScriptRecord {
-    std::string scriptId, scriptName, scriptIntroduce, author, scriptVersion, scriptResolution,
-        platformType, downLoadUrl, scriptSize, lastUpdateDate, downloadCount, phones, isDel;
+    std::string scriptId, scriptName, scriptIntroduce, author, scriptVersion, scriptResolution, platformType,
+        downLoadUrl, scriptSize, lastUpdateDate, downloadCount, phones, isDel;
 };
 struct ShareVersionAnswer {
     bool hasCode = false;  // "Code" is a number
     int code = 0;
     bool hasCount = false;  // "Count" is a text
     std::string count;
-    bool hasData = false;  // "Data" is an array
+    bool hasData = false;                    // "Data" is an array
     std::vector<ShareScriptRecord> records;  // one per object element of "Data"
 };
 ShareVersionAnswer ReadShareVersions(const cJSON* inner);

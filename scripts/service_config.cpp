@@ -11,7 +11,8 @@ namespace {
 
 std::string ProfileText(const std::string& iniPath, const char* key, const char* fallback) {
     std::vector<char> buffer(2048, '\0');
-    GetPrivateProfileStringA("Service", key, "", buffer.data(), static_cast<DWORD>(buffer.size()), iniPath.c_str());
+    GetPrivateProfileStringA("Service", key, "", buffer.data(), static_cast<DWORD>(buffer.size()),
+                             iniPath.c_str());
     std::string value(buffer.data());
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
     while (!value.empty() && value.back() == '/') value.pop_back();
@@ -38,7 +39,8 @@ ServiceAddresses ReadServiceAddresses(const std::string& iniPath) {
 }
 
 const ServiceAddresses& ServiceAddressesOfProgram() {
-    static const ServiceAddresses addresses = ReadServiceAddresses(ProgramDirForServices() + "config\\service.ini");
+    static const ServiceAddresses addresses =
+        ReadServiceAddresses(ProgramDirForServices() + "config\\service.ini");
     return addresses;
 }
 

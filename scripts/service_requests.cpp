@@ -54,15 +54,18 @@ std::string ScriptInfoUrl(const std::string& base, const std::string& scriptId) 
 }
 
 std::string RecommendScriptVersionUrl(const std::string& base, const std::string& ids) {
-    return base + "/api/DES_GetRecommendScriptVersion?data=" + EnterpriseData(RecommendScriptVersionRequestJson(ids));
+    return base + "/api/DES_GetRecommendScriptVersion?data=" +
+           EnterpriseData(RecommendScriptVersionRequestJson(ids));
 }
 
 std::string ShareScriptVersionUrl(const std::string& base, const std::string& scriptIds) {
-    return base + "/api/DES_GetShareScriptVersion?data=" + EnterpriseData(ShareScriptVersionRequestJson(scriptIds));
+    return base +
+           "/api/DES_GetShareScriptVersion?data=" + EnterpriseData(ShareScriptVersionRequestJson(scriptIds));
 }
 
 std::string SetRecommendScriptCountUrl(const std::string& base, const std::string& id) {
-    return base + "/api/DES_SetRecommendScriptCount?data=" + EnterpriseData(SetRecommendScriptCountRequestJson(id));
+    return base +
+           "/api/DES_SetRecommendScriptCount?data=" + EnterpriseData(SetRecommendScriptCountRequestJson(id));
 }
 
 std::string SetShareScriptCountUrl(const std::string& base) {

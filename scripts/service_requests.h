@@ -15,10 +15,10 @@
 std::string CurrentAccount();
 
 // ---- Request objects (compact JSON, ANSI, before any conversion) ----------------------------
-std::string ScriptInfoRequestJson(const std::string& scriptId);               // {"ScriptId":…}
-std::string RecommendScriptVersionRequestJson(const std::string& ids);         // {"ids":…}
-std::string ShareScriptVersionRequestJson(const std::string& scriptIds);       // {"scriptids":…}
-std::string SetRecommendScriptCountRequestJson(const std::string& id);         // {"id":…,"type":"1"}
+std::string ScriptInfoRequestJson(const std::string& scriptId);           // {"ScriptId":…}
+std::string RecommendScriptVersionRequestJson(const std::string& ids);    // {"ids":…}
+std::string ShareScriptVersionRequestJson(const std::string& scriptIds);  // {"scriptids":…}
+std::string SetRecommendScriptCountRequestJson(const std::string& id);    // {"id":…,"type":"1"}
 // {"scriptid":…,"phone":…}; `phone` is ANSI and goes in as UTF-8.
 std::string SetShareScriptCountRequestJson(const std::string& scriptId, const std::string& phone);
 

@@ -19,8 +19,10 @@ HWND StartShellConsole(HWND screenWindow, const std::string& deviceName, const C
     startup.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION process = {};
     // No application name: "Kestrix.exe" is looked for in the program's own folder first.
-    if (!CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        if (CMainLog* log = CMainLog::Get()) log->Write("shell console did not start, error %lu", GetLastError());
+    if (!CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        if (CMainLog* log = CMainLog::Get())
+            log->Write("shell console did not start, error %lu", GetLastError());
         return nullptr;
     }
     CloseHandle(process.hThread);

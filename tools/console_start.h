@@ -6,8 +6,8 @@
 #include <string>
 
 struct ConsoleSearch {
-    int attempts = 50;        // searches for the console's window
-    DWORD intervalMs = 100;   // sleep before each search
+    int attempts = 50;       // searches for the console's window
+    DWORD intervalMs = 100;  // sleep before each search
 };
 
 // Starts "Kestrix.exe <screen window handle in decimal>|<device name>" shown normally, then
@@ -15,4 +15,5 @@ struct ConsoleSearch {
 // "#32770") titled with the device name (ANSI). Returns the result of the last search: the
 // console's window, or nullptr when the program did not start or its window was not found. Blocks
 // the calling thread for attempts × intervalMs once the program started.
-HWND StartShellConsole(HWND screenWindow, const std::string& deviceName, const ConsoleSearch& search = ConsoleSearch());
+HWND StartShellConsole(HWND screenWindow, const std::string& deviceName,
+                       const ConsoleSearch& search = ConsoleSearch());

@@ -16,10 +16,13 @@ CObsLink::CObsLink() {
     if (!module_) return;
     // GetProcAddress answers a generic function pointer; each name has the type the library
     // declares for it.
-    auto reg = reinterpret_cast<RegUploadFn>(reinterpret_cast<void*>(GetProcAddress(module_, "RegUploadAdbFileCallback")));
+    auto reg = reinterpret_cast<RegUploadFn>(
+        reinterpret_cast<void*>(GetProcAddress(module_, "RegUploadAdbFileCallback")));
     if (reg) reg(&CObsLink::UploadStateTrampoline);
-    uploadAdbFile_ = reinterpret_cast<TextFn>(reinterpret_cast<void*>(GetProcAddress(module_, "UploadAdbFile")));
-    getAdbFileUrl_ = reinterpret_cast<UrlFn>(reinterpret_cast<void*>(GetProcAddress(module_, "GetAdbFileUrl")));
+    uploadAdbFile_ =
+        reinterpret_cast<TextFn>(reinterpret_cast<void*>(GetProcAddress(module_, "UploadAdbFile")));
+    getAdbFileUrl_ =
+        reinterpret_cast<UrlFn>(reinterpret_cast<void*>(GetProcAddress(module_, "GetAdbFileUrl")));
     cancelUploadAdbFile_ =
         reinterpret_cast<TextFn>(reinterpret_cast<void*>(GetProcAddress(module_, "CancelUploadAdbFile")));
 }
@@ -36,7 +39,9 @@ void __cdecl CObsLink::UploadStateTrampoline(const char* text) {
     if (link.sink_) link.sink_->OnUploadState(copy);
 }
 
-std::string CObsLink::Copy(const char* text) { return text ? std::string(text) : std::string(); }
+std::string CObsLink::Copy(const char* text) {
+    return text ? std::string(text) : std::string();
+}
 
 std::string CObsLink::UploadAdbFile(const std::string& json) {
     return uploadAdbFile_ ? Copy(uploadAdbFile_(json.c_str())) : std::string();

@@ -45,6 +45,6 @@ private:
     UrlFn getAdbFileUrl_ = nullptr;
     TextFn cancelUploadAdbFile_ = nullptr;
 
-    std::mutex sinkLock_;                 // held while a callback is delivered
-    IUploadStateSink* sink_ = nullptr;    // borrowed
+    std::mutex sinkLock_;               // held while a callback is delivered
+    IUploadStateSink* sink_ = nullptr;  // borrowed
 };

@@ -110,8 +110,7 @@ std::vector<std::string> SplitChosenFiles(const char* buffer, size_t bufferBytes
     return paths;
 }
 
-std::vector<std::string> ChooseFiles(HWND owner, const char* filter, const char* initialFolder,
-                                     DWORD flags) {
+std::vector<std::string> ChooseFiles(HWND owner, const char* filter, const char* initialFolder, DWORD flags) {
     ComForDialog com;
     // Zero-filled, so that a list of names always ends inside the buffer.
     std::vector<char> buffer(kChooseFilesBufferBytes, '\0');
@@ -190,7 +189,8 @@ void ScanLocalQr(const QrScanLinks& links) {
 
     LogText("ScanLocalQr: " + chosen.front());
     const std::string code = DecodeQrFile(chosen.front(), links.detect);
-    if (CMainLog* log = CMainLog::Get()) log->Write("ScanLocalQr: %u bytes decoded", static_cast<unsigned>(code.size()));
+    if (CMainLog* log = CMainLog::Get())
+        log->Write("ScanLocalQr: %u bytes decoded", static_cast<unsigned>(code.size()));
 
     const std::string message = BuildSendScanQrCodeMessage(links.nOrderID, links.szDeviceTcpHost, code);
     const int showMult = links.showMult ? links.showMult() : 0;

@@ -28,8 +28,7 @@ constexpr size_t kMaxChosenPathLength = 259;      // longest full path kept, in 
 // left out rather than cut, since a cut path names another file.
 // Blocks the calling thread while the dialog is open; the owner's thread must go on pumping
 // messages (the dialog disables the owner through it).
-std::vector<std::string> ChooseFiles(HWND owner, const char* filter, const char* initialFolder,
-                                     DWORD flags);
+std::vector<std::string> ChooseFiles(HWND owner, const char* filter, const char* initialFolder, DWORD flags);
 
 // Splits what the dialog returned in its file-name buffer: the folder is the text up to
 // `fileOffset` (a backslash appended when missing), then each name that follows is appended to it
@@ -42,8 +41,8 @@ std::vector<std::string> SplitChosenFiles(const char* buffer, size_t bufferBytes
 
 // The QR decoder library's entry point: single_detect_file of decodeqr.dll, or a replacement in
 // tests.
-using QrDetectFunction = int(DECODEQR_CALL*)(const char* path, void* context, int reserved,
-                                             int* maxCodes, decodeqr_writer writer);
+using QrDetectFunction = int(DECODEQR_CALL*)(const char* path, void* context, int reserved, int* maxCodes,
+                                             decodeqr_writer writer);
 
 // The text of the QR code in the picture at `path` (ANSI), as the code holds its bytes; empty
 // when the picture has none, cannot be read, or the decoder raised an exception. Holds the

@@ -82,7 +82,9 @@ void CShellCommand::SetPending(const std::string& command, const std::string& js
     pendingJson = json;
 }
 
-void CShellCommand::ClearPending() { SetPending(std::string(), std::string()); }
+void CShellCommand::ClearPending() {
+    SetPending(std::string(), std::string());
+}
 
 void CShellCommand::PendingTransfer(std::string& command, std::string& json) const {
     std::lock_guard<std::mutex> hold(pendingLock_);
@@ -141,8 +143,10 @@ void CShellCommand::HandleShellCommand(const std::string& text) {
         }
         Replace(object, "obsUrl", cJSON_CreateString(obsUrl.c_str()));
         const std::string withUrl = PrintCompact(object);
-        if (adbCmd == "push") media_.AdbPush(withUrl);
-        else media_.AdbInstall(withUrl);
+        if (adbCmd == "push")
+            media_.AdbPush(withUrl);
+        else
+            media_.AdbInstall(withUrl);
     } else if (adbCmd == "pull") {
         SetPending(adbCmd, completed);
         media_.AdbPull(completed);
@@ -170,8 +174,10 @@ void CShellCommand::OnUploadState(const std::string& text) {
         StringMember(state.get(), "obsUrl", obsUrl);
         Replace(pending.get(), "obsUrl", cJSON_CreateString(obsUrl.c_str()));
         const std::string withUrl = PrintCompact(pending.get());
-        if (command == "push") media_.AdbPush(withUrl);
-        else media_.AdbInstall(withUrl);
+        if (command == "push")
+            media_.AdbPush(withUrl);
+        else
+            media_.AdbInstall(withUrl);
     } else if (value == 2) {
         cJSON* percent = cJSON_GetObjectItem(state.get(), "nUploadProcessIndex");
         const int shown = cJSON_IsNumber(percent) ? percent->valueint : 0;
@@ -182,7 +188,8 @@ void CShellCommand::OnUploadState(const std::string& text) {
 void CShellCommand::OnTransferResult(const std::string& text) {
     JsonPtr result = context_.Get().screenWindowExists ? ParseObject(text) : nullptr;
     std::string adbCmd, outcome;
-    if (result && StringMember(result.get(), "adbCmd", adbCmd) && StringMember(result.get(), "result", outcome)) {
+    if (result && StringMember(result.get(), "adbCmd", adbCmd) &&
+        StringMember(result.get(), "result", outcome)) {
         std::string desPath, obsUrl;
         StringMember(result.get(), "desPath", desPath);
         StringMember(result.get(), "obsUrl", obsUrl);
@@ -207,8 +214,8 @@ void CShellCommand::DownloadPulledFile(const std::string& srcPath, const std::st
     // behind an empty file that was not there before, and an empty address has nothing to fetch.
     const bool existed = GetFileAttributesA(srcPath.c_str()) != INVALID_FILE_ATTRIBUTES;
     unsigned code = 0;
-    const bool ok = !obsUrl.empty() &&
-                    CHttp::GetInstance().DownloadFile(obsUrl, srcPath, code, std::string(), kDownloadTimeoutMs, 0);
+    const bool ok = !obsUrl.empty() && CHttp::GetInstance().DownloadFile(obsUrl, srcPath, code, std::string(),
+                                                                         kDownloadTimeoutMs, 0);
     if (!ok && !existed) DeleteFileA(srcPath.c_str());
     SendToConsole(ok ? "文件下载成功" : "文件下载失败");
 }
@@ -229,6 +236,7 @@ void CShellCommand::SendToConsole(const std::string& text) {
     data.lpData = const_cast<char*>(text.data());
     DWORD_PTR answer = 0;
     // A hung console must not hold a command or library thread for long.
-    SendMessageTimeoutA(context.consoleWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(context.controllerWindow),
-                        reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, kConsoleSendTimeoutMs, &answer);
+    SendMessageTimeoutA(context.consoleWindow, WM_COPYDATA,
+                        reinterpret_cast<WPARAM>(context.controllerWindow), reinterpret_cast<LPARAM>(&data),
+                        SMTO_ABORTIFHUNG, kConsoleSendTimeoutMs, &answer);
 }

@@ -52,9 +52,9 @@ private:
     void ClearPending();
     void DownloadPulledFile(const std::string& srcPath, const std::string& obsUrl);
 
-    IShellMediaPort& media_;    // borrowed
-    IShellObsPort& obs_;        // borrowed
-    CShellContext& context_;    // borrowed
+    IShellMediaPort& media_;  // borrowed
+    IShellObsPort& obs_;      // borrowed
+    CShellContext& context_;  // borrowed
 
     // The one pending transfer of the window: written by command threads and both libraries'
     // threads, each read and write under the lock; the last write wins.

@@ -11,8 +11,8 @@ void CShellContext::SetWindowState(bool screenWindowExists, bool videoControlExi
     values_.videoControlExists = videoControlExists;
 }
 
-void CShellContext::SetLaunchValues(int nOrderID, const std::string& szDeviceSigner, const std::string& PostFolderName,
-                                    const std::string& szUCID) {
+void CShellContext::SetLaunchValues(int nOrderID, const std::string& szDeviceSigner,
+                                    const std::string& PostFolderName, const std::string& szUCID) {
     std::lock_guard<std::mutex> hold(lock_);
     values_.nOrderID = nOrderID;
     values_.szDeviceSigner = szDeviceSigner;

@@ -11,13 +11,13 @@
 namespace ui {
 
 struct ImageDesc {
-  std::string file;
-  RECT source{0, 0, 0, 0};
-  bool hasSource = false;
-  RECT dest{0, 0, 0, 0};
-  bool hasDest = false;
-  RECT corner{0, 0, 0, 0};
-  int fade = 255;
+    std::string file;
+    RECT source{0, 0, 0, 0};
+    bool hasSource = false;
+    RECT dest{0, 0, 0, 0};
+    bool hasDest = false;
+    RECT corner{0, 0, 0, 0};
+    int fade = 255;
 };
 
 // Parses a description; an empty or unusable text gives an empty file name.

@@ -13,10 +13,10 @@ class CControlUI;
 class CSkinWindow;
 
 struct LayoutStatus {
-  bool parsed = false;      // the XML was well-formed
-  std::string description;  // parser message when it was not
-  long offset = 0;          // byte offset of the parse error
-  int problems = 0;         // unknown tags, attributes and values met while building
+    bool parsed = false;      // the XML was well-formed
+    std::string description;  // parser message when it was not
+    long offset = 0;          // byte offset of the parse error
+    int problems = 0;         // unknown tags, attributes and values met while building
 };
 
 // Loads `file` from the skin and builds it; nullptr when the file is missing or holds no

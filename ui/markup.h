@@ -8,9 +8,9 @@
 namespace ui {
 
 struct MarkupRun {
-  std::string text;          // bytes of the run (ANSI); empty for a line break
-  unsigned long color = 0;   // 0xAARRGGBB
-  bool lineBreak = false;    // this run is a line break
+    std::string text;         // bytes of the run (ANSI); empty for a line break
+    unsigned long color = 0;  // 0xAARRGGBB
+    bool lineBreak = false;   // this run is a line break
 };
 
 // Splits a text into runs; runs outside any colour tag take `defaultColor`. An unclosed colour

@@ -24,42 +24,42 @@ constexpr UINT kMenuCommandMessage = WM_USER + 121;  // 1145
 void ReleaseMenuText(LPARAM lParam);
 
 class CMenuElementUI : public CButtonUI {
- public:
-  CMenuElementUI();
-  const char* GetClass() const override;
-  void* GetInterface(const char* name) override;
+public:
+    CMenuElementUI();
+    const char* GetClass() const override;
+    void* GetInterface(const char* name) override;
 };
 
 class CMenuWnd : public CSkinWindow {
- public:
-  using Chosen = std::function<void(int index, const std::string& text)>;
+public:
+    using Chosen = std::function<void(int index, const std::string& text)>;
 
-  // layout: a menu layout in the skin, or empty for the built-in look.
-  explicit CMenuWnd(const std::string& layout);
-  const char* GetWindowClassName() const override { return "UiMenuWnd"; }
-  std::string GetSkinFile() override { return layout_; }
-  CControlUI* CreateControl(const std::string& type) override;
-  void InitWindow() override;
-  void Notify(TNotifyUI& msg) override;
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
-  void OnFinalMessage(HWND hwnd) override;
+    // layout: a menu layout in the skin, or empty for the built-in look.
+    explicit CMenuWnd(const std::string& layout);
+    const char* GetWindowClassName() const override { return "UiMenuWnd"; }
+    std::string GetSkinFile() override { return layout_; }
+    CControlUI* CreateControl(const std::string& type) override;
+    void InitWindow() override;
+    void Notify(TNotifyUI& msg) override;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
+    void OnFinalMessage(HWND hwnd) override;
 
-  // Opens the menu (the object deletes itself when the window closes). Items of the layout come
-  // first, then `items`. The menu is kept on the work area.
-  static CMenuWnd* Show(HWND owner, POINT screenPoint, const std::string& layout, const std::vector<std::string>& items,
-                        Chosen chosen = nullptr, int minWidth = 0);
+    // Opens the menu (the object deletes itself when the window closes). Items of the layout come
+    // first, then `items`. The menu is kept on the work area.
+    static CMenuWnd* Show(HWND owner, POINT screenPoint, const std::string& layout,
+                          const std::vector<std::string>& items, Chosen chosen = nullptr, int minWidth = 0);
 
-  int GetItemCount() const;
+    int GetItemCount() const;
 
- private:
-  CContainerUI* ItemContainer() const;
+private:
+    CContainerUI* ItemContainer() const;
 
-  std::string layout_;
-  std::vector<std::string> extraItems_;
-  Chosen chosen_;
-  HWND owner_ = nullptr;  // borrowed
-  int minWidth_ = 0;
-  bool closing_ = false;
+    std::string layout_;
+    std::vector<std::string> extraItems_;
+    Chosen chosen_;
+    HWND owner_ = nullptr;  // borrowed
+    int minWidth_ = 0;
+    bool closing_ = false;
 };
 
 }  // namespace ui

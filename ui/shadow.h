@@ -8,23 +8,23 @@
 namespace ui {
 
 class CShadowWindow {
- public:
-  explicit CShadowWindow(HWND target, int size = 12);
-  ~CShadowWindow();
-  CShadowWindow(const CShadowWindow&) = delete;
-  CShadowWindow& operator=(const CShadowWindow&) = delete;
+public:
+    explicit CShadowWindow(HWND target, int size = 12);
+    ~CShadowWindow();
+    CShadowWindow(const CShadowWindow&) = delete;
+    CShadowWindow& operator=(const CShadowWindow&) = delete;
 
-  // Follows the target: position, size, visibility and z-order.
-  void Update();
-  HWND GetHWND() const { return hwnd_; }
+    // Follows the target: position, size, visibility and z-order.
+    void Update();
+    HWND GetHWND() const { return hwnd_; }
 
- private:
-  void Redraw(int width, int height);
+private:
+    void Redraw(int width, int height);
 
-  HWND target_;        // borrowed
-  HWND hwnd_ = nullptr;  // owned
-  int size_;
-  SIZE drawn_{0, 0};
+    HWND target_;          // borrowed
+    HWND hwnd_ = nullptr;  // owned
+    int size_;
+    SIZE drawn_{0, 0};
 };
 
 }  // namespace ui

@@ -38,7 +38,8 @@ struct Json {
 
 std::string StringMember(const Json& json, const char* name) {
     cJSON* item = json.Member(name);
-    return cJSON_IsString(item) && item->valuestring != nullptr ? std::string(item->valuestring) : std::string();
+    return cJSON_IsString(item) && item->valuestring != nullptr ? std::string(item->valuestring)
+                                                                : std::string();
 }
 
 // Posts a text to the screen window, which takes it.

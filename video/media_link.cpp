@@ -23,7 +23,9 @@ void RegisterNotify(HMODULE module, const char* name, CMediaLink::NotifyCallback
 
 }  // namespace
 
-std::string AnsiRoundTrip(const std::string& text) { return ui::WideToAnsi(ui::AnsiToWide(text)); }
+std::string AnsiRoundTrip(const std::string& text) {
+    return ui::WideToAnsi(ui::AnsiToWide(text));
+}
 
 CMediaLink& CMediaLink::GetInstance() {
     // Never deleted: the library's threads may call back while the process ends.
@@ -39,7 +41,8 @@ CMediaLink::CMediaLink() {
 void CMediaLink::Bind() {
     module_ = LoadLibraryA(kLibraryName);
     if (module_ == nullptr) {
-        if (CMainLog* log = CMainLog::Get()) log->Write("load %s fail, error %lu", kLibraryName, GetLastError());
+        if (CMainLog* log = CMainLog::Get())
+            log->Write("load %s fail, error %lu", kLibraryName, GetLastError());
         return;
     }
     HMODULE m = module_;
@@ -103,7 +106,9 @@ std::string CMediaLink::Call(TextFn fn, bool needsConnection, const std::string&
     return answer != nullptr ? std::string(answer) : std::string();
 }
 
-std::string CMediaLink::InitControl(const std::string& launchText) { return Call(initControl_, false, launchText); }
+std::string CMediaLink::InitControl(const std::string& launchText) {
+    return Call(initControl_, false, launchText);
+}
 
 std::string CMediaLink::UnInitControl(const std::string& launchText) {
     if (unInitControl_ == nullptr) return std::string();
@@ -118,25 +123,67 @@ std::string CMediaLink::OpenVideoModeCutPngPath() {
     return answer != nullptr ? std::string(answer) : std::string();
 }
 
-std::string CMediaLink::OnKeyBack(const std::string& text) { return Call(onKeyBack_, true, text); }
-std::string CMediaLink::OnKeyHome(const std::string& text) { return Call(onKeyHome_, true, text); }
-std::string CMediaLink::OnKeyHistory(const std::string& text) { return Call(onKeyHistory_, true, text); }
-std::string CMediaLink::OnKeyVolumeUp(const std::string& text) { return Call(onKeyVolumeUp_, true, text); }
-std::string CMediaLink::OnKeyVolumeDown(const std::string& text) { return Call(onKeyVolumeDown_, true, text); }
-std::string CMediaLink::OnTouchEvent(const std::string& text) { return Call(onTouchEvent_, true, text); }
-std::string CMediaLink::OnInputText(const std::string& text) { return Call(onInputText_, true, text); }
-std::string CMediaLink::OnInputKeyEvent(const std::string& text) { return Call(onInputKeyEvent_, true, text); }
-std::string CMediaLink::OnSetClipBoard(const std::string& text) { return Call(onSetClipBoard_, true, text); }
-std::string CMediaLink::OnPasteClipBoard(const std::string& text) { return Call(onPasteClipBoard_, true, text); }
-std::string CMediaLink::QueryCopyClipBoard(const std::string& text) { return Call(queryCopyClipBoard_, true, text); }
-std::string CMediaLink::GetVideoModeCutPng(const std::string& text) { return Call(getVideoModeCutPng_, true, text); }
-std::string CMediaLink::GetPngModeCutPng(const std::string& text) { return Call(getPngModeCutPng_, true, text); }
+std::string CMediaLink::OnKeyBack(const std::string& text) {
+    return Call(onKeyBack_, true, text);
+}
+std::string CMediaLink::OnKeyHome(const std::string& text) {
+    return Call(onKeyHome_, true, text);
+}
+std::string CMediaLink::OnKeyHistory(const std::string& text) {
+    return Call(onKeyHistory_, true, text);
+}
+std::string CMediaLink::OnKeyVolumeUp(const std::string& text) {
+    return Call(onKeyVolumeUp_, true, text);
+}
+std::string CMediaLink::OnKeyVolumeDown(const std::string& text) {
+    return Call(onKeyVolumeDown_, true, text);
+}
+std::string CMediaLink::OnTouchEvent(const std::string& text) {
+    return Call(onTouchEvent_, true, text);
+}
+std::string CMediaLink::OnInputText(const std::string& text) {
+    return Call(onInputText_, true, text);
+}
+std::string CMediaLink::OnInputKeyEvent(const std::string& text) {
+    return Call(onInputKeyEvent_, true, text);
+}
+std::string CMediaLink::OnSetClipBoard(const std::string& text) {
+    return Call(onSetClipBoard_, true, text);
+}
+std::string CMediaLink::OnPasteClipBoard(const std::string& text) {
+    return Call(onPasteClipBoard_, true, text);
+}
+std::string CMediaLink::QueryCopyClipBoard(const std::string& text) {
+    return Call(queryCopyClipBoard_, true, text);
+}
+std::string CMediaLink::GetVideoModeCutPng(const std::string& text) {
+    return Call(getVideoModeCutPng_, true, text);
+}
+std::string CMediaLink::GetPngModeCutPng(const std::string& text) {
+    return Call(getPngModeCutPng_, true, text);
+}
 // Microphone bytes are no text: passed on unchanged.
-std::string CMediaLink::SetMicInput(const std::string& bytes) { return Call(setMicInput_, true, bytes, false); }
-std::string CMediaLink::ShakeDevice(const std::string& text) { return Call(shakeDevice_, true, text); }
-std::string CMediaLink::OpenScanQRUI(const std::string& text) { return Call(openScanQRUI_, true, text); }
-std::string CMediaLink::SendScanQRCode(const std::string& text) { return Call(sendScanQRCode_, true, text); }
-std::string CMediaLink::AdbShell(const std::string& text) { return Call(adbShell_, true, text); }
-std::string CMediaLink::AdbPush(const std::string& text) { return Call(adbPush_, true, text); }
-std::string CMediaLink::AdbInstall(const std::string& text) { return Call(adbInstall_, true, text); }
-std::string CMediaLink::AdbPull(const std::string& text) { return Call(adbPull_, true, text); }
+std::string CMediaLink::SetMicInput(const std::string& bytes) {
+    return Call(setMicInput_, true, bytes, false);
+}
+std::string CMediaLink::ShakeDevice(const std::string& text) {
+    return Call(shakeDevice_, true, text);
+}
+std::string CMediaLink::OpenScanQRUI(const std::string& text) {
+    return Call(openScanQRUI_, true, text);
+}
+std::string CMediaLink::SendScanQRCode(const std::string& text) {
+    return Call(sendScanQRCode_, true, text);
+}
+std::string CMediaLink::AdbShell(const std::string& text) {
+    return Call(adbShell_, true, text);
+}
+std::string CMediaLink::AdbPush(const std::string& text) {
+    return Call(adbPush_, true, text);
+}
+std::string CMediaLink::AdbInstall(const std::string& text) {
+    return Call(adbInstall_, true, text);
+}
+std::string CMediaLink::AdbPull(const std::string& text) {
+    return Call(adbPull_, true, text);
+}

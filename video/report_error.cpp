@@ -53,6 +53,7 @@ void ReportError(int code, int kind) {
     if (screen == nullptr) return;
     const std::string note = ErrorNoteText(PlayerErrorCodeText(code, kind));
     parent_link::SendDirectReport(screen->LaunchText(), PlayerErrorActionCode(code, kind));
-    if (kind != kPlayerErrorKindStream && kind != kPlayerErrorKindDecoder && kind != kPlayerErrorKindStalled) return;
+    if (kind != kPlayerErrorKindStream && kind != kPlayerErrorKindDecoder && kind != kPlayerErrorKindStalled)
+        return;
     PostTextMessage(CScreenDlg::CurrentHandle(), screen_msg::kErrorDisplay, note);
 }

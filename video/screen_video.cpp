@@ -104,7 +104,9 @@ void CScreenDlg::ShowErrorNote(char* text) {
     }
 }
 
-int CScreenDlg::SurfaceStatusNow() const { return surface_ != nullptr ? surface_->GetStatus() : Stopped; }
+int CScreenDlg::SurfaceStatusNow() const {
+    return surface_ != nullptr ? surface_->GetStatus() : Stopped;
+}
 
 void CScreenDlg::SetSurfaceRotation(int value) {
     if (surface_ != nullptr) surface_->SetRotation(value);

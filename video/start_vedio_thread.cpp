@@ -12,7 +12,9 @@ namespace {
 
 constexpr uint32_t kPeriodMs = 1000;
 
-void PLAYER_CALL OnPlayerError(int code, int kind) { ReportError(code, kind); }
+void PLAYER_CALL OnPlayerError(int code, int kind) {
+    ReportError(code, kind);
+}
 
 void PLAYER_CALL OnPlayerLog(const char* text) {
     if (CMainLog* log = CMainLog::Get()) log->Write("ffmpeg:%s", text != nullptr ? text : "");
@@ -39,8 +41,8 @@ bool CStartVedioThread::Start(std::shared_ptr<StartVedioLink> link, HWND child, 
     return true;
 }
 
-CStartVedioThread::CStartVedioThread(std::shared_ptr<StartVedioLink> link, HWND child, const std::string& host,
-                                     const std::string& firstMsg)
+CStartVedioThread::CStartVedioThread(std::shared_ptr<StartVedioLink> link, HWND child,
+                                     const std::string& host, const std::string& firstMsg)
     : link_(std::move(link)), child_(child), host_(host), firstMsg_(firstMsg) {}
 
 int CStartVedioThread::OnThreadEvent() {
@@ -91,7 +93,8 @@ int CStartVedioThread::OnThreadEnd() {
     {
         std::lock_guard<std::mutex> guard(link_->lock);
         link_->running = false;
-        if (ran_ && link_->surface != nullptr) PostMessageA(child_, kStartVedioFinishedMessage, opened_ ? 1 : 0, 0);
+        if (ran_ && link_->surface != nullptr)
+            PostMessageA(child_, kStartVedioFinishedMessage, opened_ ? 1 : 0, 0);
     }
     // On its own thread the CThread skips waiting for itself; nothing of this object is used
     // after this line.

@@ -34,8 +34,9 @@ void CVedioUI::CreateChildWindow() {
     if (child_ != nullptr || window_ == nullptr || window_->GetHWND() == nullptr) return;
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP;
     if (IsVisible()) style |= WS_VISIBLE;
-    child_ = CreateWindowExA(WS_EX_LEFT, "BUTTON", "vedio", style, pos_.left, pos_.top, pos_.right - pos_.left,
-                             pos_.bottom - pos_.top, window_->GetHWND(), nullptr, GetModuleHandleA(nullptr), nullptr);
+    child_ = CreateWindowExA(WS_EX_LEFT, "BUTTON", "vedio", style, pos_.left, pos_.top,
+                             pos_.right - pos_.left, pos_.bottom - pos_.top, window_->GetHWND(), nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
     if (child_ == nullptr) return;
     childContext_.reset(new ChildContext{this});
     SetWindowLongPtrA(child_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(childContext_.get()));

@@ -19,18 +19,25 @@ namespace {
 
 std::atomic<SurfaceInputHook> g_inputHook{nullptr};
 
-player_handle AsPlayer(void* handle) { return static_cast<player_handle>(handle); }
+player_handle AsPlayer(void* handle) {
+    return static_cast<player_handle>(handle);
+}
 
-CMainLog* Log() { return CMainLog::Get(); }
+CMainLog* Log() {
+    return CMainLog::Get();
+}
 
 }  // namespace
 
-void SetSurfaceInputHook(SurfaceInputHook hook) { g_inputHook = hook; }
+void SetSurfaceInputHook(SurfaceInputHook hook) {
+    g_inputHook = hook;
+}
 
-SurfaceInputHook GetSurfaceInputHook() { return g_inputHook.load(); }
+SurfaceInputHook GetSurfaceInputHook() {
+    return g_inputHook.load();
+}
 
-CVedioUI::CVedioUI(std::unique_ptr<IVedioHost> host)
-    : host_ptr_(std::move(host)), statusText_(kLoadingText) {
+CVedioUI::CVedioUI(std::unique_ptr<IVedioHost> host) : host_ptr_(std::move(host)), statusText_(kLoadingText) {
     name_ = "vedio";
 }
 
@@ -159,7 +166,8 @@ bool CVedioUI::HitsRetryButton(POINT childPoint) const {
     GetClientRect(child_, &client);
     const int cx = (client.right - client.left) / 2;
     const int cy = (client.bottom - client.top) / 2;
-    return childPoint.x > cx - 58 && childPoint.x < cx + 57 && childPoint.y > cy + 31 && childPoint.y < cy + 63;
+    return childPoint.x > cx - 58 && childPoint.x < cx + 57 && childPoint.y > cy + 31 &&
+           childPoint.y < cy + 63;
 }
 
 void CVedioUI::OnRetryPress(POINT childPoint) {
@@ -169,7 +177,9 @@ void CVedioUI::OnRetryPress(POINT childPoint) {
 
 // ---- toolkit ----
 
-void CVedioUI::DoInit() { SetStatus(status_.load(), true); }
+void CVedioUI::DoInit() {
+    SetStatus(status_.load(), true);
+}
 
 void CVedioUI::SetPos(RECT rc) {
     ui::CControlUI::SetPos(rc);

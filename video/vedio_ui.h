@@ -50,12 +50,12 @@ struct SurfaceTouchState {
 class CVedioUI : public ui::CControlUI {
 public:
     // Texts drawn while no video plays (ANSI code page).
-    static const char* const kLoadingText;     // "设备画面加载中..."
-    static const char* const kUnsupportedText; // "投屏开启失败\n环境暂不支持"
+    static const char* const kLoadingText;        // "设备画面加载中..."
+    static const char* const kUnsupportedText;    // "投屏开启失败\n环境暂不支持"
     static const char* const kConnectFailedText;  // "连接失败"
-    static const char* const kIdleCutText;     // "您长时间未操作，已断开视频连接"
-    static const char* const kFailImage;       // "screen\videofail.png"
-    static const char* const kRetryImage;      // "screen\videoretry.png"
+    static const char* const kIdleCutText;        // "您长时间未操作，已断开视频连接"
+    static const char* const kFailImage;          // "screen\videofail.png"
+    static const char* const kRetryImage;         // "screen\videoretry.png"
 
     // `host` is owned by the surface.
     explicit CVedioUI(std::unique_ptr<IVedioHost> host);
@@ -122,11 +122,11 @@ private:
     static LRESULT CALLBACK ChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleChildMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-    std::unique_ptr<IVedioHost> host_ptr_;  // owned
-    std::string host_;                      // video address given last to StartVideo
-    std::string firstMsg_;                  // first message given last to StartVideo
-    std::atomic<void*> player_{nullptr};    // player handle; written by the start thread
-    std::atomic<int> playerSocket_{0};      // socket the player stored
+    std::unique_ptr<IVedioHost> host_ptr_;       // owned
+    std::string host_;                           // video address given last to StartVideo
+    std::string firstMsg_;                       // first message given last to StartVideo
+    std::atomic<void*> player_{nullptr};         // player handle; written by the start thread
+    std::atomic<int> playerSocket_{0};           // socket the player stored
     std::shared_ptr<StartVedioLink> startLink_;  // shared with a running start thread
     std::atomic<int> status_{0};
     std::string statusText_;

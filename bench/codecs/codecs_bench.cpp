@@ -1,7 +1,8 @@
 // codecs_bench: MD5, DES-CBC, triple-DES-CBC and Blowfish-ECB throughput over 64 MiB each.
 //
 // Every figure is the best of three passes over the same 64 MiB buffer, handed over in pieces
-// of 16384 bytes (the piece size the comparison figures use), timed in user CPU time. Output, one line per algorithm:
+// of 16384 bytes (the piece size the comparison figures use), timed in user CPU time. Output, one line per
+// algorithm:
 //   <name> <MB/s>        with MB = 1 000 000 bytes
 // Triple DES runs in CBC mode, chained here around des3_encrypt (the library offers triple DES
 // block by block only); Blowfish enciphers the buffer in place; DES-CBC uses des_cbc_encrypt, whose per-call

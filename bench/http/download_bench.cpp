@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
         size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     }
-    const double seconds = static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    const double seconds =
+        static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
     std::printf("seconds=%.4f bytes=%llu code=%u\n", seconds, size, code);
     return ok ? 0 : 1;
 }

@@ -87,7 +87,8 @@ int RunClickLatency(int rounds) {
     std::vector<double> latencies, roundTrips;
     for (int round = 0; round < rounds + 3; ++round) {
         // A point near the middle, a little apart from the last one.
-        SetCursorPos((rc.left + rc.right) / 2 + (round % 5) * 7 - 14, (rc.top + rc.bottom) / 2 + (round % 3) * 9 - 9);
+        SetCursorPos((rc.left + rc.right) / 2 + (round % 5) * 7 - 14,
+                     (rc.top + rc.bottom) / 2 + (round % 3) * 9 - 9);
         Sleep(30);
         const double trip = PreciseNowMs();
         const unsigned long long since = phone.LastCall();
@@ -114,10 +115,11 @@ int RunClickLatency(int rounds) {
     }
     PostMessageA(screen, WM_CLOSE, 2, 0);
     if (program.WaitExit(10000) == STILL_ACTIVE) program.Kill();
-    std::printf("{\"bench\":\"click_to_phone\",\"rounds\":%d,\"medianMs\":%.2f,\"p90Ms\":%.2f,\"minMs\":%.2f,"
-                "\"maxMs\":%.2f,\"phoneCommandRoundTripMs\":%.2f}\n",
-                rounds, Median(latencies), Percentile(latencies, 0.9), Percentile(latencies, 0.0),
-                Percentile(latencies, 1.0), Median(roundTrips));
+    std::printf(
+        "{\"bench\":\"click_to_phone\",\"rounds\":%d,\"medianMs\":%.2f,\"p90Ms\":%.2f,\"minMs\":%.2f,"
+        "\"maxMs\":%.2f,\"phoneCommandRoundTripMs\":%.2f}\n",
+        rounds, Median(latencies), Percentile(latencies, 0.9), Percentile(latencies, 0.0),
+        Percentile(latencies, 1.0), Median(roundTrips));
     std::fflush(stdout);
     return 0;
 }

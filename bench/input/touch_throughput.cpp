@@ -39,11 +39,13 @@ int Stroke(TouchState& state, int n, Send send) {
     TouchEvent event;
     if (MapTouch(kGeometry, state, x0, y0, kTouchKindPress, &event) == MapResult::Send) sent += send(event);
     for (int step = 1; step <= 8; ++step) {
-        if (MapTouch(kGeometry, state, x0 + 6 * step, y0 + 3 * step, kTouchKindMove, &event) == MapResult::Send) {
+        if (MapTouch(kGeometry, state, x0 + 6 * step, y0 + 3 * step, kTouchKindMove, &event) ==
+            MapResult::Send) {
             sent += send(event);
         }
     }
-    if (MapTouch(kGeometry, state, x0 + 48, y0 + 24, kTouchKindRelease, &event) == MapResult::Send) sent += send(event);
+    if (MapTouch(kGeometry, state, x0 + 48, y0 + 24, kTouchKindRelease, &event) == MapResult::Send)
+        sent += send(event);
     return sent;
 }
 
@@ -117,12 +119,13 @@ int RunTouchThroughput(double seconds) {
     const std::string sample = BuildTouchJson(123456, kTouchPress, {TouchPoint{0.5f, 0.5f}}, false);
     const double routeRate = callsPerSec([&] { RouteInputEvent(screen, sample, &CMediaLink::OnTouchEvent); });
     queue.Shutdown();
-    std::printf("{\"bench\":\"touch_throughput\",\"route\":\"media binding without a library\",\"seconds\":%.1f,"
-                "\"events\":%lld,\"eventsPerSec\":%.0f,\"usPerEvent\":%.3f,\"mapAndJsonEventsPerSec\":%.0f,"
-                "\"mapOnlyEventsPerSec\":%.0f,\"paramsReadsPerSec\":%.0f,\"activityMarksPerSec\":%.0f,"
-                "\"recordingChecksPerSec\":%.0f,\"routesPerSec\":%.0f}\n",
-                seconds, routed, routedRate, 1.0e6 / routedRate, builtRate, mapRate, paramsRate, activityRate,
-                recordingRate, routeRate);
+    std::printf(
+        "{\"bench\":\"touch_throughput\",\"route\":\"media binding without a library\",\"seconds\":%.1f,"
+        "\"events\":%lld,\"eventsPerSec\":%.0f,\"usPerEvent\":%.3f,\"mapAndJsonEventsPerSec\":%.0f,"
+        "\"mapOnlyEventsPerSec\":%.0f,\"paramsReadsPerSec\":%.0f,\"activityMarksPerSec\":%.0f,"
+        "\"recordingChecksPerSec\":%.0f,\"routesPerSec\":%.0f}\n",
+        seconds, routed, routedRate, 1.0e6 / routedRate, builtRate, mapRate, paramsRate, activityRate,
+        recordingRate, routeRate);
     std::fflush(stdout);
     return bytes > 0 ? 0 : 1;
 }

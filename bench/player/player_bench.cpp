@@ -91,8 +91,8 @@ HWND MakeWindow(int width, int height) {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"PlayerBench";
     RegisterClassW(&wc);
-    return CreateWindowExW(0, wc.lpszClassName, L"player bench", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
-                           nullptr, wc.hInstance, nullptr);
+    return CreateWindowExW(0, wc.lpszClassName, L"player bench", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                           nullptr, nullptr, wc.hInstance, nullptr);
 }
 
 template <typename Done>
@@ -118,12 +118,15 @@ std::wstring Folder() {
 int StartPhone(int fps, PROCESS_INFORMATION* process, int* commandPort) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    const std::wstring ports = std::wstring(temp) + L"player_bench_ports_" + std::to_wstring(GetCurrentProcessId()) + L".json";
+    const std::wstring ports =
+        std::wstring(temp) + L"player_bench_ports_" + std::to_wstring(GetCurrentProcessId()) + L".json";
     DeleteFileW(ports.c_str());
-    std::wstring command = L"\"" + Folder() + L"phone.exe\" --fps " + std::to_wstring(fps) + L" --ports-file \"" + ports + L"\"";
+    std::wstring command =
+        L"\"" + Folder() + L"phone.exe\" --fps " + std::to_wstring(fps) + L" --ports-file \"" + ports + L"\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
-    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, process))
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, process))
         return 0;
     for (int i = 0; i < 300; ++i) {
         Sleep(20);
@@ -170,7 +173,8 @@ std::string Ask(SOCKET s, const std::string& line) {
 // Two different pictures of the phone (portrait and landscape screen) as JPEG records.
 bool FetchTwoFrames(int commandPort, std::string records[2]) {
     int error = 0;
-    standin::SocketHandle s = standin::ConnectTcp("127.0.0.1", static_cast<uint16_t>(commandPort), 5000, &error);
+    standin::SocketHandle s =
+        standin::ConnectTcp("127.0.0.1", static_cast<uint16_t>(commandPort), 5000, &error);
     if (!s.valid()) {
         fprintf(stderr, "no command port %d\n", commandPort);
         return false;
@@ -236,10 +240,14 @@ int main(int argc, char** argv) {
             continue;
         }
         if (i + 1 >= argc) break;
-        if (!strcmp(argv[i], "--port")) givenPort = atoi(argv[++i]);
-        else if (!strcmp(argv[i], "--seconds")) seconds = atof(argv[++i]);
-        else if (!strcmp(argv[i], "--width")) width = atoi(argv[++i]);
-        else if (!strcmp(argv[i], "--height")) height = atoi(argv[++i]);
+        if (!strcmp(argv[i], "--port"))
+            givenPort = atoi(argv[++i]);
+        else if (!strcmp(argv[i], "--seconds"))
+            seconds = atof(argv[++i]);
+        else if (!strcmp(argv[i], "--width"))
+            width = atoi(argv[++i]);
+        else if (!strcmp(argv[i], "--height"))
+            height = atoi(argv[++i]);
     }
     if (mode == "bare-window") {
         MakeWindow(360, 640);
@@ -272,7 +280,8 @@ int main(int argc, char** argv) {
     std::thread server;
     if (distinct) {
         std::string records[2];
-        if (!commandPort || !FetchTwoFrames(commandPort, records) || !(port = ServeAlternating(records, &server))) {
+        if (!commandPort || !FetchTwoFrames(commandPort, records) ||
+            !(port = ServeAlternating(records, &server))) {
             fprintf(stderr, "cannot serve distinct pictures\n");
             StopPhone(&phone);
             return 1;
@@ -300,9 +309,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (mode == "first-frame") {
-        printf("{\"mode\":\"first-frame\",\"ms\":%.1f,\"windowStartMs\":%.1f,\"windowDoneMs\":%.1f,"
-               "\"openedMs\":%.1f}\n",
-               SinceCreation(), beforeWindow, afterWindow, afterOpen);
+        printf(
+            "{\"mode\":\"first-frame\",\"ms\":%.1f,\"windowStartMs\":%.1f,\"windowDoneMs\":%.1f,"
+            "\"openedMs\":%.1f}\n",
+            SinceCreation(), beforeWindow, afterWindow, afterOpen);
         close(player);
         StopPhone(&phone);
         return 0;
@@ -319,10 +329,12 @@ int main(int argc, char** argv) {
     getParam(player, PLAYER_PARAM_FRAMES_RECV, &received1);
     const double elapsed = t1 - t0;
     const int drawn = drawn1 - drawn0;
-    printf("{\"mode\":\"throughput%s\",\"window\":\"%dx%d\",\"seconds\":%.2f,\"framesReceived\":%d,\"framesDrawn\":%d,"
-           "\"fps\":%.1f,\"cpuMsPerFrame\":%.2f,\"cpuCores\":%.2f}\n",
-           distinct ? "-distinct" : "", width, height, elapsed, received1 - received0, drawn, drawn / elapsed,
-           drawn ? (cpu1 - cpu0) * 1000.0 / drawn : 0.0, (cpu1 - cpu0) / elapsed);
+    printf(
+        "{\"mode\":\"throughput%s\",\"window\":\"%dx%d\",\"seconds\":%.2f,\"framesReceived\":%d,"
+        "\"framesDrawn\":%d,"
+        "\"fps\":%.1f,\"cpuMsPerFrame\":%.2f,\"cpuCores\":%.2f}\n",
+        distinct ? "-distinct" : "", width, height, elapsed, received1 - received0, drawn, drawn / elapsed,
+        drawn ? (cpu1 - cpu0) * 1000.0 / drawn : 0.0, (cpu1 - cpu0) / elapsed);
     close(player);
     StopPhone(&phone);
     return 0;

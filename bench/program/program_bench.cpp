@@ -74,8 +74,8 @@ int RunBareChild() {
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = kBareClass;
     RegisterClassA(&wc);
-    HWND hwnd = CreateWindowExA(WS_EX_WINDOWEDGE, kBareClass, "bare", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 360,
-                                640, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND hwnd = CreateWindowExA(WS_EX_WINDOWEDGE, kBareClass, "bare", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100,
+                                100, 360, 640, nullptr, nullptr, wc.hInstance, nullptr);
     if (hwnd == nullptr) return 1;
     UpdateWindow(hwnd);
     // The launcher closes the window once it saw it; a launcher that went away must not leave
@@ -146,7 +146,8 @@ bool ShowsBareColour(HWND hwnd) {
     int w = 0, h = 0;
     const std::vector<unsigned> pixels = ScreenPixels(RECT{cx - 8, cy - 8, cx + 8, cy + 8}, &w, &h);
     if (pixels.empty()) return false;
-    const unsigned want = (GetRValue(kBareColour) << 16) | (GetGValue(kBareColour) << 8) | GetBValue(kBareColour);
+    const unsigned want =
+        (GetRValue(kBareColour) << 16) | (GetGValue(kBareColour) << 8) | GetBValue(kBareColour);
     for (unsigned v : pixels) {
         if (v != want) return false;
     }
@@ -201,8 +202,8 @@ bool Start(const std::string& exe, const std::string& arguments, PROCESS_INFORMA
     std::string commandLine = "\"" + exe + "\" " + arguments;
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
-    return CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          process) != FALSE;
+    return CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, process) != FALSE;
 }
 
 void EndProcess(PROCESS_INFORMATION* process, DWORD waitMs) {
@@ -250,14 +251,15 @@ int LaunchBare() {
 // key the program reads, with the values of an ordinary phone window.
 std::string LaunchObject(int videoPort, int controlPort) {
     char text[1024];
-    snprintf(text, sizeof(text),
-             "{\"nWinID\":%d,\"nOrderID\":123456,\"szDeviceTcpHost\":\"127.0.0.1:%d\","
-             "\"szDeviceVideoHost\":\"127.0.0.1:%d\",\"szDevName\":\"bench\",\"szUCID\":\"u-bench\","
-             "\"nShowMult\":0,\"nBroadHW\":0,\"szPhoneName\":\"bench\",\"szDeviceSigner\":\"\",\"nShowADB\":0,"
-             "\"PostFolderName\":\"up\",\"HDIPArg\":\"hd\",\"SDIPArg\":\"sd\",\"nPngMode\":0,\"nIsRoot\":0,"
-             "\"nRootUser\":1,\"nShakeUser\":1,\"nScanQRUser\":1,\"nOcrUser\":0,\"nVideoMode\":0,"
-             "\"nRecodeTime\":0}",
-             static_cast<int>(9000 + GetCurrentProcessId() % 1000), controlPort, videoPort);
+    snprintf(
+        text, sizeof(text),
+        "{\"nWinID\":%d,\"nOrderID\":123456,\"szDeviceTcpHost\":\"127.0.0.1:%d\","
+        "\"szDeviceVideoHost\":\"127.0.0.1:%d\",\"szDevName\":\"bench\",\"szUCID\":\"u-bench\","
+        "\"nShowMult\":0,\"nBroadHW\":0,\"szPhoneName\":\"bench\",\"szDeviceSigner\":\"\",\"nShowADB\":0,"
+        "\"PostFolderName\":\"up\",\"HDIPArg\":\"hd\",\"SDIPArg\":\"sd\",\"nPngMode\":0,\"nIsRoot\":0,"
+        "\"nRootUser\":1,\"nShakeUser\":1,\"nScanQRUser\":1,\"nOcrUser\":0,\"nVideoMode\":0,"
+        "\"nRecodeTime\":0}",
+        static_cast<int>(9000 + GetCurrentProcessId() % 1000), controlPort, videoPort);
     return text;
 }
 
@@ -298,8 +300,8 @@ int LaunchProgram(int videoPort, int controlPort) {
                 child ? "yes" : "no");
         return 1;
     }
-    printf("{\"mode\":\"launch-program\",\"ms\":%.1f,\"screenWindowMs\":%.1f,\"videoChildMs\":%.1f}\n", shownMs,
-           screenMs, childMs);
+    printf("{\"mode\":\"launch-program\",\"ms\":%.1f,\"screenWindowMs\":%.1f,\"videoChildMs\":%.1f}\n",
+           shownMs, screenMs, childMs);
     return 0;
 }
 
@@ -309,8 +311,10 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     int videoPort = 0, controlPort = 0;
     for (int i = 2; i + 1 < argc; ++i) {
-        if (!strcmp(argv[i], "--video-port")) videoPort = atoi(argv[++i]);
-        else if (!strcmp(argv[i], "--control-port")) controlPort = atoi(argv[++i]);
+        if (!strcmp(argv[i], "--video-port"))
+            videoPort = atoi(argv[++i]);
+        else if (!strcmp(argv[i], "--control-port"))
+            controlPort = atoi(argv[++i]);
     }
     if (mode == "bare-child") return RunBareChild();
     if (mode == "launch-bare") return LaunchBare();
@@ -322,6 +326,7 @@ int main(int argc, char** argv) {
         return LaunchProgram(videoPort, controlPort);
     }
     fprintf(stderr,
-            "usage: program_bench.exe launch-bare | launch-program --video-port P --control-port Q | bare-child\n");
+            "usage: program_bench.exe launch-bare | launch-program --video-port P --control-port Q | "
+            "bare-child\n");
     return 2;
 }

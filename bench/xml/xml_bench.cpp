@@ -126,7 +126,8 @@ int main() {
     std::wstring wide(bytes.size(), L'\0');
     wide.resize(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), &wide[0],
                                     static_cast<int>(wide.size())));
-    std::printf("document: %.1f MB UTF-8 (%.1f M UTF-16 units)\n", bytes.size() / 1048576.0, wide.size() / 1e6);
+    std::printf("document: %.1f MB UTF-8 (%.1f M UTF-16 units)\n", bytes.size() / 1048576.0,
+                wide.size() / 1e6);
 
     Tally markupTally, pugiTally, none;
     double markup = 1e30, pugi = 1e30, markupParse = 1e30, pugiParse = 1e30;
@@ -140,8 +141,20 @@ int main() {
 #ifdef XML_BENCH_WITH_TINYXML2
         TimeOnce([&] { return RunTiny(bytes); }, tinyTally, tiny);
 #endif
-        TimeOnce([&] { CMarkup x; x.SetDoc(wide.c_str()); return Tally(); }, none, markupParse);
-        TimeOnce([&] { pugi::xml_document d; d.load_buffer(bytes.data(), bytes.size()); return Tally(); }, none, pugiParse);
+        TimeOnce(
+            [&] {
+                CMarkup x;
+                x.SetDoc(wide.c_str());
+                return Tally();
+            },
+            none, markupParse);
+        TimeOnce(
+            [&] {
+                pugi::xml_document d;
+                d.load_buffer(bytes.data(), bytes.size());
+                return Tally();
+            },
+            none, pugiParse);
     }
     std::printf("best of 7 interleaved rounds, parse plus full navigation:\n");
     std::printf("CMarkup   %8.1f ms  elements %lld attributes %lld\n", markup * 1e3, markupTally.elements,
@@ -152,7 +165,8 @@ int main() {
 #ifdef XML_BENCH_WITH_TINYXML2
     std::printf("tinyxml2  %8.1f ms  elements %lld attributes %lld\n", tiny * 1e3, tinyTally.elements,
                 tinyTally.attributes);
-    same = same && markupTally.elements == tinyTally.elements && markupTally.attributes == tinyTally.attributes;
+    same =
+        same && markupTally.elements == tinyTally.elements && markupTally.attributes == tinyTally.attributes;
 #endif
     std::printf("parse only: CMarkup %.1f ms, pugixml %.1f ms\n", markupParse * 1e3, pugiParse * 1e3);
     std::printf("ratio CMarkup/pugixml speed: %.2f (aim >= 0.5)\n", pugi / markup);

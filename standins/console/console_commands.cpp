@@ -7,7 +7,8 @@
 namespace console {
 
 const char kUsage[] =
-    "用法: shell 命令 | push 本地文件 手机路径 | install 本地文件 | pull 手机路径 本地文件 | cancel | raw JSON";
+    "用法: shell 命令 | push 本地文件 手机路径 | install 本地文件 | pull 手机路径 本地文件 | cancel | raw "
+    "JSON";
 
 namespace {
 

@@ -39,7 +39,8 @@ LONG WINAPI WriteMiniDump(EXCEPTION_POINTERS* exception) {
 
 }  // namespace
 
-BOOL WINAPI InitializeBExecption(const char*, const char*, const char*, const char*, const char*, const char*) {
+BOOL WINAPI InitializeBExecption(const char*, const char*, const char*, const char*, const char*,
+                                 const char*) {
     SetUnhandledExceptionFilter(&WriteMiniDump);
     return TRUE;
 }

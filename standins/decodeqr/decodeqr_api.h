@@ -41,8 +41,7 @@ extern "C" {
 #define DECODEQR_DLL_NAME "decodeqr.dll"
 
 /* Receives the next piece of the text: `size` * `count` bytes at `data`. */
-typedef size_t(DECODEQR_CALL* decodeqr_writer)(const void* data, size_t size, size_t count,
-                                               void* context);
+typedef size_t(DECODEQR_CALL* decodeqr_writer)(const void* data, size_t size, size_t count, void* context);
 
 DECODEQR_API int DECODEQR_CALL single_detect_file(const char* path, void* context, int reserved,
                                                   int* max_codes, decodeqr_writer writer);

@@ -35,9 +35,8 @@ bool Deliver(const std::string& text, void* context, decodeqr_writer writer) {
 
 }  // namespace
 
-extern "C" DECODEQR_API int DECODEQR_CALL single_detect_file(const char* path, void* context,
-                                                             int reserved, int* max_codes,
-                                                             decodeqr_writer writer) {
+extern "C" DECODEQR_API int DECODEQR_CALL single_detect_file(const char* path, void* context, int reserved,
+                                                             int* max_codes, decodeqr_writer writer) {
     if (!path || !writer || reserved != 0) return -1;
     if (!max_codes || *max_codes < 1) return 0;
     // No exception leaves the library: a picture too large for memory reads as no picture.

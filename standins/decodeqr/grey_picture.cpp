@@ -60,12 +60,10 @@ bool ReadGreyPicture(const std::wstring& path, GreyPicture& out) {
     // Every codec converts to 32-bit BGRA; the grey levels are computed here so that alpha can
     // be laid over white.
     ComPtr<IWICBitmapSource> bgra;
-    if (FAILED(WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame.get(), &bgra)))
-        return false;
+    if (FAILED(WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame.get(), &bgra))) return false;
     const UINT stride = width * 4;
     std::vector<BYTE> row_buffer(static_cast<size_t>(stride) * height);
-    if (FAILED(bgra->CopyPixels(nullptr, stride, static_cast<UINT>(row_buffer.size()),
-                                row_buffer.data())))
+    if (FAILED(bgra->CopyPixels(nullptr, stride, static_cast<UINT>(row_buffer.size()), row_buffer.data())))
         return false;
 
     out.width = static_cast<int>(width);

@@ -38,8 +38,7 @@ bool ReadFirstQrCode(const GreyPicture& picture, std::string& text) {
     zbar_image_scanner_set_config(scanner.p, ZBAR_QRCODE, ZBAR_CFG_BINARY, 1);
 
     zbar_image_set_format(image.p, zbar_fourcc('Y', '8', '0', '0'));
-    zbar_image_set_size(image.p, static_cast<unsigned>(picture.width),
-                        static_cast<unsigned>(picture.height));
+    zbar_image_set_size(image.p, static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height));
     // Borrowed: the picture outlives the image; no clean-up handler.
     zbar_image_set_data(image.p, picture.pixels.data(), picture.pixels.size(), nullptr);
 

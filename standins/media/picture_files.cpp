@@ -43,7 +43,8 @@ std::wstring PreviewFolder() {
 std::wstring ScreenshotFolder() {
     wchar_t pictures[MAX_PATH] = {};
     std::wstring folder;
-    if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_MYPICTURES | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, pictures)))
+    if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_MYPICTURES | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT,
+                                   pictures)))
         folder = pictures;
     else
         folder = PreviewFolder();
@@ -59,8 +60,8 @@ std::wstring SaveScreenshot(const std::string& png, long long orderId) {
     SYSTEMTIME t;
     GetLocalTime(&t);
     wchar_t name[96];
-    swprintf(name, 96, L"%lld_%04d%02d%02d_%02d%02d%02d_%03d_%u.png", orderId, t.wYear, t.wMonth, t.wDay, t.wHour,
-             t.wMinute, t.wSecond, t.wMilliseconds, counter++ % 1000);
+    swprintf(name, 96, L"%lld_%04d%02d%02d_%02d%02d%02d_%03d_%u.png", orderId, t.wYear, t.wMonth, t.wDay,
+             t.wHour, t.wMinute, t.wSecond, t.wMilliseconds, counter++ % 1000);
     const std::wstring path = ScreenshotFolder() + name;
     return WriteWhole(path, png) ? path : std::wstring();
 }

@@ -31,7 +31,9 @@ void WriteAnswer(char* out, const std::string& url) {
 
 extern "C" {
 
-OBS_API void OBS_CALL RegUploadAdbFileCallback(obs_upload_callback callback) { obs::SetUploadCallback(callback); }
+OBS_API void OBS_CALL RegUploadAdbFileCallback(obs_upload_callback callback) {
+    obs::SetUploadCallback(callback);
+}
 
 OBS_API const char* OBS_CALL UploadAdbFile(const char* text) {
     if (!text) return Result(false, "no text");

@@ -64,7 +64,8 @@ bool ReadRequest(const std::string& text, FileRequest* request) {
     const bool ok = cJSON_IsString(src) && src->valuestring[0] != '\0';
     if (ok) {
         request->srcPath = src->valuestring;
-        request->name = cJSON_IsString(res) && res->valuestring[0] ? res->valuestring : FileNameOf(request->srcPath);
+        request->name =
+            cJSON_IsString(res) && res->valuestring[0] ? res->valuestring : FileNameOf(request->srcPath);
     }
     cJSON_Delete(j);
     return ok;
@@ -89,7 +90,9 @@ bool ReadLocalFile(const std::string& path, std::string* bytes) {
     return ok;
 }
 
-std::string Digest(const std::string& bytes) { return MD5(bytes).toString(); }
+std::string Digest(const std::string& bytes) {
+    return MD5(bytes).toString();
+}
 
 std::string FindObject(const std::string& store, const std::string& digest) {
     if (store.empty()) return std::string();

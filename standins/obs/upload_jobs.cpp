@@ -45,14 +45,17 @@ void Run(const std::string& text, std::shared_ptr<Job> job) {
         Fire(-1, 0, "");
     } else {
         bool cancelled = false;
-        const std::string url = PutObject(StoreAddress(), Digest(bytes), request.name, bytes,
-                                          [&](int percent) {
-                                              if (!job->cancel) Fire(2, percent, "");
-                                          },
-                                          job->cancel, &cancelled);
+        const std::string url = PutObject(
+            StoreAddress(), Digest(bytes), request.name, bytes,
+            [&](int percent) {
+                if (!job->cancel) Fire(2, percent, "");
+            },
+            job->cancel, &cancelled);
         if (!cancelled && !job->cancel) {
-            if (url.empty()) Fire(0, 0, "");
-            else Fire(1, 100, url);
+            if (url.empty())
+                Fire(0, 0, "");
+            else
+                Fire(1, 100, url);
         }
     }
     std::lock_guard<std::mutex> hold(g_jobsLock);
@@ -66,7 +69,9 @@ void Run(const std::string& text, std::shared_ptr<Job> job) {
 
 }  // namespace
 
-void SetUploadCallback(obs_upload_callback callback) { g_callback = callback; }
+void SetUploadCallback(obs_upload_callback callback) {
+    g_callback = callback;
+}
 
 bool StartUpload(const std::string& text) {
     auto job = std::make_shared<Job>();

@@ -8,8 +8,8 @@
 
 struct Child {
     int winId = 0;
-    std::string launchText;   // sent again as the fresh launch object in answer to 8334
-    HANDLE process = nullptr; // owned
+    std::string launchText;    // sent again as the fresh launch object in answer to 8334
+    HANDLE process = nullptr;  // owned
     DWORD pid = 0;
     bool exited = false;
 };

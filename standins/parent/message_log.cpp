@@ -10,7 +10,8 @@ void CMessageLog::LogMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COPYDATA && lParam != 0) {
         const COPYDATASTRUCT* block = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
         char data[64];
-        snprintf(data, sizeof(data), " dwdata=%llu cb=%lu data=", static_cast<unsigned long long>(block->dwData),
+        snprintf(data, sizeof(data),
+                 " dwdata=%llu cb=%lu data=", static_cast<unsigned long long>(block->dwData),
                  static_cast<unsigned long>(block->cbData));
         line += data;
         const unsigned char* bytes = static_cast<const unsigned char*>(block->lpData);
@@ -25,7 +26,9 @@ void CMessageLog::LogMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     Append(line);
 }
 
-void CMessageLog::LogNote(const std::string& note) { Append("# " + note); }
+void CMessageLog::LogNote(const std::string& note) {
+    Append("# " + note);
+}
 
 void CMessageLog::Append(const std::string& line) {
     HANDLE file = CreateFileA(path_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

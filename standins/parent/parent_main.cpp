@@ -29,7 +29,7 @@ struct Options {
 
 struct State {
     Options options;
-    CMessageLog* log = nullptr;      // borrowed from WinMain
+    CMessageLog* log = nullptr;  // borrowed from WinMain
     CChildren children;
     std::map<UINT_PTR, int> pendingReplies;  // timer id -> window number
     UINT_PTR nextTimer = kFirstReplyTimer;
@@ -102,7 +102,8 @@ void RunCommand(HWND self, const std::string& command) {
         unsigned long long wParam = 0;
         long long lParam = 0;
         in >> message >> wParam >> lParam;
-        if (screen != nullptr) PostMessageA(screen, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+        if (screen != nullptr)
+            PostMessageA(screen, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
     } else if (verb == "copydata-screen") {
         unsigned long long dwData = 0;
         in >> dwData;
@@ -115,8 +116,8 @@ void RunCommand(HWND self, const std::string& command) {
             block.cbData = static_cast<DWORD>(text.size());
             block.lpData = const_cast<char*>(text.data());
             DWORD_PTR result = 0;
-            SendMessageTimeoutA(screen, WM_COPYDATA, reinterpret_cast<WPARAM>(self), reinterpret_cast<LPARAM>(&block),
-                                SMTO_ABORTIFHUNG, 2000, &result);
+            SendMessageTimeoutA(screen, WM_COPYDATA, reinterpret_cast<WPARAM>(self),
+                                reinterpret_cast<LPARAM>(&block), SMTO_ABORTIFHUNG, 2000, &result);
         }
     }
 }
@@ -194,15 +195,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = L"WebViewWindowClass";
     if (!RegisterClassExW(&windowClass)) return 1;
-    HWND hwnd = CreateWindowExW(0, L"WebViewWindowClass", L"塔沃云手机", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                                320, 200, nullptr, nullptr, instance, nullptr);
+    HWND hwnd = CreateWindowExW(0, L"WebViewWindowClass", L"塔沃云手机", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                0, 320, 200, nullptr, nullptr, instance, nullptr);
     if (hwnd == nullptr) return 1;
     SetTimer(hwnd, kPollTimer, 100, nullptr);
 
     for (const auto& start : state.options.starts) {
         std::string launchText;
         Child* child = nullptr;
-        if (!ReadFileBytes(start.second, launchText) || !state.children.Start(start.first, launchText, &child)) {
+        if (!ReadFileBytes(start.second, launchText) ||
+            !state.children.Start(start.first, launchText, &child)) {
             log.LogNote("start-failed exe=" + start.first);
             continue;
         }

@@ -7,11 +7,24 @@
 
 namespace phone {
 
-enum class AppGlyph { Phone, Messages, Camera, Gallery, Settings, Clock, Calendar, Music, Maps, Browser, Mail, Weather };
+enum class AppGlyph {
+    Phone,
+    Messages,
+    Camera,
+    Gallery,
+    Settings,
+    Clock,
+    Calendar,
+    Music,
+    Maps,
+    Browser,
+    Mail,
+    Weather
+};
 
 struct AppIcon {
     AppGlyph glyph;
-    Gdiplus::ARGB top;     // gradient colours of the tile
+    Gdiplus::ARGB top;  // gradient colours of the tile
     Gdiplus::ARGB bottom;
     const wchar_t* label;
 };

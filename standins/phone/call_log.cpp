@@ -25,8 +25,8 @@ uint64_t CallLog::Append(const std::string& fn, const std::string& text) {
             if (f) {
                 SYSTEMTIME t;
                 GetLocalTime(&t);
-                fprintf(f, "%02d:%02d:%02d.%03d #%llu %s %s\n", t.wHour, t.wMinute, t.wSecond, t.wMilliseconds,
-                        static_cast<unsigned long long>(seq), fn.c_str(), text.c_str());
+                fprintf(f, "%02d:%02d:%02d.%03d #%llu %s %s\n", t.wHour, t.wMinute, t.wSecond,
+                        t.wMilliseconds, static_cast<unsigned long long>(seq), fn.c_str(), text.c_str());
                 fclose(f);
             }
         }

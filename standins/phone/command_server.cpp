@@ -152,20 +152,24 @@ std::string CommandServer::Execute(const std::string& line) {
         cJSON_AddNumberToObject(j, "framesEncoded", static_cast<double>(parts_.video->framesEncoded()));
         cJSON_AddNumberToObject(j, "orderId", static_cast<double>(parts_.control->lastOrderId()));
         cJSON* first = cJSON_AddArrayToObject(j, "firstMessages");
-        for (const std::string& m : parts_.video->firstMessages()) cJSON_AddItemToArray(first, cJSON_CreateString(m.c_str()));
+        for (const std::string& m : parts_.video->firstMessages())
+            cJSON_AddItemToArray(first, cJSON_CreateString(m.c_str()));
         return Print(j);
     }
     if (command == "rotate") {
         const std::string value = NextWord(&rest);
-        if (value.empty() || value.find_first_not_of("0123456789-") != std::string::npos) return Fail("rotate N");
+        if (value.empty() || value.find_first_not_of("0123456789-") != std::string::npos)
+            return Fail("rotate N");
         state.SetRotate(std::atoi(value.c_str()));
-        return Ok(parts_.control->Broadcast(MakeTextEvent("resolution", MakeResolutionText(state.Snapshot()))));
+        return Ok(
+            parts_.control->Broadcast(MakeTextEvent("resolution", MakeResolutionText(state.Snapshot()))));
     }
     if (command == "error") return Ok(parts_.control->Broadcast(MakeTextEvent("err", rest)));
     if (command == "close") {
         const std::string value = NextWord(&rest);
         const long long order = value.empty() ? parts_.control->lastOrderId() : std::atoll(value.c_str());
-        return Ok(parts_.control->Broadcast(MakeTextEvent("close", "{\"nOrderID\":" + std::to_string(order) + "}")));
+        return Ok(parts_.control->Broadcast(
+            MakeTextEvent("close", "{\"nOrderID\":" + std::to_string(order) + "}")));
     }
     if (command == "clipboard") {
         state.SetClipboard(rest);
@@ -180,9 +184,12 @@ std::string CommandServer::Execute(const std::string& line) {
     }
     if (command == "drop") {
         const std::string what = NextWord(&rest);
-        if (what == "control") parts_.control->DropClients();
-        else if (what == "video") parts_.video->DropClients();
-        else return Fail("drop control|video");
+        if (what == "control")
+            parts_.control->DropClients();
+        else if (what == "video")
+            parts_.video->DropClients();
+        else
+            return Fail("drop control|video");
         return Ok();
     }
     if (command == "end") {
@@ -219,7 +226,8 @@ std::string CommandServer::Execute(const std::string& line) {
         const uint32_t timeout = static_cast<uint32_t>(std::strtoul(NextWord(&rest).c_str(), nullptr, 10));
         if (fn == "*") fn.clear();
         CallRecord found;
-        if (!parts_.log->WaitFor(fn, since, timeout > 60000 ? 60000 : timeout, &found)) return Fail("timeout");
+        if (!parts_.log->WaitFor(fn, since, timeout > 60000 ? 60000 : timeout, &found))
+            return Fail("timeout");
         cJSON* j = CallJson(found);
         cJSON_AddTrueToObject(j, "ok");
         return Print(j);
@@ -246,8 +254,10 @@ std::string CommandServer::Execute(const std::string& line) {
     }
     if (command == "store") {
         cJSON* j = cJSON_CreateObject();
-        cJSON_AddNumberToObject(j, "objects", parts_.store ? static_cast<double>(parts_.store->objectCount()) : 0);
-        cJSON_AddNumberToObject(j, "uploads", parts_.store ? static_cast<double>(parts_.store->uploadCount()) : 0);
+        cJSON_AddNumberToObject(j, "objects",
+                                parts_.store ? static_cast<double>(parts_.store->objectCount()) : 0);
+        cJSON_AddNumberToObject(j, "uploads",
+                                parts_.store ? static_cast<double>(parts_.store->uploadCount()) : 0);
         cJSON_AddNumberToObject(j, "installs", static_cast<double>(parts_.actions->disk().installCount()));
         return Print(j);
     }

@@ -20,7 +20,9 @@ struct ControlServer::Session {
 ControlServer::ControlServer(PhoneState& state, PhoneActions& actions, CallLog& log)
     : state_(state), actions_(actions), log_(log) {}
 
-ControlServer::~ControlServer() { Stop(); }
+ControlServer::~ControlServer() {
+    Stop();
+}
 
 bool ControlServer::Start(uint16_t port, uint16_t* actualPort, int* error) {
     listener_ = standin::ListenLoopback(port, actualPort, error);

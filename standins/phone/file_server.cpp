@@ -21,7 +21,9 @@ bool IsDigest(const std::string& text) {
 }
 }  // namespace
 
-FileServer::~FileServer() { Stop(); }
+FileServer::~FileServer() {
+    Stop();
+}
 
 bool FileServer::Start(uint16_t port, uint16_t* actualPort, int* error) {
     listener_ = standin::ListenLoopback(port, actualPort, error);
@@ -159,8 +161,10 @@ void FileServer::Serve(SOCKET s) {
             Answer(method, path, content, &status, &body);
         }
     }
-    const std::string head = "HTTP/1.0 " + status + "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                             std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+    const std::string head =
+        "HTTP/1.0 " + status +
+        "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\nConnection: close\r\n\r\n";
     if (standin::SendAll(s, head.data(), head.size())) standin::SendAll(s, body.data(), body.size());
     shutdown(s, SD_SEND);
 }

@@ -44,8 +44,8 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<int> running_{0};
     std::mutex lock_;
-    void Answer(const std::string& method, const std::string& path, const std::string& body, std::string* status,
-                std::string* answer);
+    void Answer(const std::string& method, const std::string& path, const std::string& body,
+                std::string* status, std::string* answer);
 
     std::map<std::string, std::string> files_;    // pull path -> bytes
     std::map<std::string, std::string> objects_;  // object path -> bytes

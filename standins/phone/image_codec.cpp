@@ -67,6 +67,8 @@ std::string EncodeJpeg(Bitmap& picture, int quality) {
     return SaveToBytes(picture, L"image/jpeg", &parameters);
 }
 
-std::string EncodePng(Bitmap& picture) { return SaveToBytes(picture, L"image/png", nullptr); }
+std::string EncodePng(Bitmap& picture) {
+    return SaveToBytes(picture, L"image/png", nullptr);
+}
 
 }  // namespace phone

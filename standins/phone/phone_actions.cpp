@@ -101,11 +101,21 @@ void PhoneActions::Touch(const std::string& text) {
 void PhoneActions::InputKey(const std::string& code) {
     const int key = std::atoi(code.c_str());
     switch (key) {
-    case 67: state_.DeleteLastCharacter(); break;  // backspace
-    case 66: state_.AppendText("\n"); break;       // enter
-    case 62: state_.AppendText(" "); break;        // space
-    case 61: state_.AppendText("\t"); break;       // tab
-    default: state_.SetNotice(u8"按键 " + std::to_string(key)); break;
+        case 67:
+            state_.DeleteLastCharacter();
+            break;  // backspace
+        case 66:
+            state_.AppendText("\n");
+            break;  // enter
+        case 62:
+            state_.AppendText(" ");
+            break;  // space
+        case 61:
+            state_.AppendText("\t");
+            break;  // tab
+        default:
+            state_.SetNotice(u8"按键 " + std::to_string(key));
+            break;
     }
 }
 
@@ -114,7 +124,9 @@ PhoneActions::PhoneActions(PhoneState& state, FileServer* files, PhoneFiles* dis
     if (!disk_) disk_ = ownDisk_ = new PhoneFiles();
 }
 
-PhoneActions::~PhoneActions() { delete ownDisk_; }
+PhoneActions::~PhoneActions() {
+    delete ownDisk_;
+}
 
 std::string PhoneActions::Shell(const std::string& text) {
     Json j(cJSON_Parse(text.c_str()));
@@ -125,7 +137,8 @@ std::string PhoneActions::Shell(const std::string& text) {
     }
     while (!command.empty() && command.back() == ' ') command.pop_back();
     const std::string word = command.substr(0, command.find(' '));
-    const std::string argument = command.size() > word.size() ? command.substr(word.size() + 1) : std::string();
+    const std::string argument =
+        command.size() > word.size() ? command.substr(word.size() + 1) : std::string();
     std::string output;
     if (command.empty()) {
         output = "/system/bin/sh: empty command";
@@ -148,11 +161,14 @@ std::string PhoneActions::Shell(const std::string& text) {
                                                {"ro.build.version.release", "10"},
                                                {"ro.build.version.sdk", "29"}};
         for (const auto& prop : props) {
-            if (argument.empty()) output += std::string(output.empty() ? "" : "\n") + "[" + prop[0] + "]: [" + prop[1] + "]";
-            else if (argument == prop[0]) output = prop[1];
+            if (argument.empty())
+                output += std::string(output.empty() ? "" : "\n") + "[" + prop[0] + "]: [" + prop[1] + "]";
+            else if (argument == prop[0])
+                output = prop[1];
         }
     } else if (command == "pm list packages") {
-        for (const std::string& package : disk_->Packages()) output += (output.empty() ? "" : "\n") + ("package:" + package);
+        for (const std::string& package : disk_->Packages())
+            output += (output.empty() ? "" : "\n") + ("package:" + package);
     } else {
         output = "/system/bin/sh: " + word + ": not found";
     }
@@ -177,18 +193,22 @@ std::string PhoneActions::Transfer(const std::string& command, cJSON* request) {
         } else {
             result = "fail: remote object '" + desPath + "' does not exist";
         }
-        if (result.empty()) result = "ok";
-        else obsUrl.clear();
+        if (result.empty())
+            result = "ok";
+        else
+            obsUrl.clear();
     } else {
         // A push or install needs the file's address: the phone fetches it from the object store.
-        const standin::HttpAnswer fetched = obsUrl.empty() ? standin::HttpAnswer() : standin::HttpRequest("GET", obsUrl, "");
+        const standin::HttpAnswer fetched =
+            obsUrl.empty() ? standin::HttpAnswer() : standin::HttpRequest("GET", obsUrl, "");
         if (obsUrl.empty()) {
             result = "fail: no obsUrl";
         } else if (fetched.status != 200) {
             result = "fail: cannot fetch " + obsUrl;
         } else if (command == "install") {
             const std::string resName = StringMember(request, "resName");
-            state_.SetNotice(u8"已安装 " + disk_->Install(resName.empty() ? "app.apk" : resName, fetched.body));
+            state_.SetNotice(u8"已安装 " +
+                             disk_->Install(resName.empty() ? "app.apk" : resName, fetched.body));
             result = "Success";
         } else {
             std::string target = desPath;
@@ -233,7 +253,8 @@ void PhoneActions::Handle(const std::string& fn, const std::string& text, const 
     } else if (fn == "QueryCopyClipBoard" || fn == "QueryCutClipBoard") {
         const bool cut = fn == "QueryCutClipBoard";
         Json answer(cJSON_CreateObject());
-        cJSON_AddStringToObject(answer.get(), "szText", (cut ? state_.CutTypedText() : state_.Clipboard()).c_str());
+        cJSON_AddStringToObject(answer.get(), "szText",
+                                (cut ? state_.CutTypedText() : state_.Clipboard()).c_str());
         context.reply(MakeTextEvent(cut ? "cut" : "copy", Print(answer.get())));
     } else if (fn == "QueryInputState") {
         context.reply(MakeTextEvent("inputstate", "{\"nInputState\":1}"));

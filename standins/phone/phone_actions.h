@@ -36,7 +36,8 @@ public:
     PhoneFiles& disk() { return *disk_; }
 
     // fn and text as received (text UTF-8); `bytes` is the decoded argument of SetMicInput.
-    void Handle(const std::string& fn, const std::string& text, const std::string& bytes, CallContext& context);
+    void Handle(const std::string& fn, const std::string& text, const std::string& bytes,
+                CallContext& context);
 
     // The upright screen as PNG at the requested size (a landscape screen swaps a portrait
     // request so the picture keeps the screen's shape). Sizes outside 16..4096 use the screen's.

@@ -5,8 +5,8 @@
 namespace phone {
 
 PhoneFiles::PhoneFiles() {
-    for (const char* folder : {"/sdcard/Alarms", "/sdcard/DCIM", "/sdcard/Download", "/sdcard/Movies", "/sdcard/Music",
-                               "/sdcard/Pictures", "/data/local/tmp", "/system/bin"})
+    for (const char* folder : {"/sdcard/Alarms", "/sdcard/DCIM", "/sdcard/Download", "/sdcard/Movies",
+                               "/sdcard/Music", "/sdcard/Pictures", "/data/local/tmp", "/system/bin"})
         folders_.insert(folder);
     files_["/sdcard/notes.txt"] = "simulated phone file /sdcard/notes.txt\n";
     for (const char* package : {"com.android.settings", "com.android.chrome", "com.android.camera2"})
@@ -77,7 +77,8 @@ bool PhoneFiles::List(const std::string& path, std::vector<std::string>* names) 
     for (const std::string& folder : folders_) {
         add(folder);
         // Parents of made folders show up in their own parents.
-        for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
+        for (size_t slash = folder.find('/', 1); slash != std::string::npos;
+             slash = folder.find('/', slash + 1))
             add(folder.substr(0, slash));
     }
     for (const auto& file : files_) add(file.first);

@@ -36,19 +36,29 @@ bool ParseOptions(int argc, wchar_t** argv, Options* o) {
         if (i + 1 >= argc) return false;
         const wchar_t* value = argv[++i];
         const long number = wcstol(value, nullptr, 10);
-        if (name == L"--video-port") o->videoPort = static_cast<uint16_t>(number);
-        else if (name == L"--control-port") o->controlPort = static_cast<uint16_t>(number);
-        else if (name == L"--command-port") o->commandPort = static_cast<uint16_t>(number);
-        else if (name == L"--files-port") o->filesPort = static_cast<uint16_t>(number);
-        else if (name == L"--fps") o->fps = static_cast<int>(number);
-        else if (name == L"--quality") o->quality = static_cast<int>(number);
-        else if (name == L"--ports-file") o->portsFile = value;
-        else if (name == L"--log") o->logFile = value;
+        if (name == L"--video-port")
+            o->videoPort = static_cast<uint16_t>(number);
+        else if (name == L"--control-port")
+            o->controlPort = static_cast<uint16_t>(number);
+        else if (name == L"--command-port")
+            o->commandPort = static_cast<uint16_t>(number);
+        else if (name == L"--files-port")
+            o->filesPort = static_cast<uint16_t>(number);
+        else if (name == L"--fps")
+            o->fps = static_cast<int>(number);
+        else if (name == L"--quality")
+            o->quality = static_cast<int>(number);
+        else if (name == L"--ports-file")
+            o->portsFile = value;
+        else if (name == L"--log")
+            o->logFile = value;
         else if (name == L"--size") {
             if (swscanf(value, L"%dx%d", &o->width, &o->height) != 2) return false;
-        } else return false;
+        } else
+            return false;
     }
-    if (o->width < 90 || o->height < 160 || o->width > 2160 || o->height > 3840 || o->width > o->height) return false;
+    if (o->width < 90 || o->height < 160 || o->width > 2160 || o->height > 3840 || o->width > o->height)
+        return false;
     return true;
 }
 
@@ -59,7 +69,8 @@ int wmain(int argc, wchar_t** argv) {
     if (!ParseOptions(argc, argv, &options)) {
         fprintf(stderr,
                 "usage: phone.exe [--video-port N] [--control-port N] [--command-port N] [--files-port N]\n"
-                "                 [--fps N] [--quality N] [--size WxH (portrait)] [--ports-file PATH] [--log PATH]\n");
+                "                 [--fps N] [--quality N] [--size WxH (portrait)] [--ports-file PATH] [--log "
+                "PATH]\n");
         return 2;
     }
     standin::WinsockScope winsock;
@@ -77,7 +88,8 @@ int wmain(int argc, wchar_t** argv) {
 
     uint16_t videoPort = 0, controlPort = 0, commandPort = 0, filesPort = 0;
     int error = 0;
-    if (!files.Start(options.filesPort, &filesPort, &error) || !video.Start(options.videoPort, &videoPort, &error) ||
+    if (!files.Start(options.filesPort, &filesPort, &error) ||
+        !video.Start(options.videoPort, &videoPort, &error) ||
         !control.Start(options.controlPort, &controlPort, &error)) {
         fprintf(stderr, "phone: cannot listen (error %d)\n", error);
         return 1;
@@ -99,8 +111,8 @@ int wmain(int argc, wchar_t** argv) {
             MoveFileExW(partial.c_str(), options.portsFile.c_str(), MOVEFILE_REPLACE_EXISTING);
         }
     }
-    printf("phone: video 127.0.0.1:%u control 127.0.0.1:%u commands 127.0.0.1:%u files 127.0.0.1:%u\n", videoPort,
-           controlPort, commandPort, filesPort);
+    printf("phone: video 127.0.0.1:%u control 127.0.0.1:%u commands 127.0.0.1:%u files 127.0.0.1:%u\n",
+           videoPort, controlPort, commandPort, filesPort);
     fflush(stdout);
 
     WaitForSingleObject(commands.quitEvent(), INFINITE);

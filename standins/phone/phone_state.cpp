@@ -72,7 +72,8 @@ void PhoneState::AppendText(const std::string& utf8) {
     if (s_.typedText.size() > kMaxTypedBytes) {
         // Keep the end; cut on a character boundary (skip UTF-8 continuation bytes).
         size_t cut = s_.typedText.size() - kMaxTypedBytes;
-        while (cut < s_.typedText.size() && (static_cast<unsigned char>(s_.typedText[cut]) & 0xC0) == 0x80) ++cut;
+        while (cut < s_.typedText.size() && (static_cast<unsigned char>(s_.typedText[cut]) & 0xC0) == 0x80)
+            ++cut;
         s_.typedText.erase(0, cut);
     }
     Bump();
@@ -144,7 +145,8 @@ bool PhoneState::LastStrokeWasTap(float* x, float* y) const {
     const std::vector<TouchPoint>& points = s_.strokes.back().points;
     const float slop = 24.0f * s_.portraitWidth / 720.0f;
     for (const TouchPoint& p : points)
-        if (std::fabs(p.x - points.front().x) > slop || std::fabs(p.y - points.front().y) > slop) return false;
+        if (std::fabs(p.x - points.front().x) > slop || std::fabs(p.y - points.front().y) > slop)
+            return false;
     *x = points.front().x;
     *y = points.front().y;
     return true;

@@ -23,17 +23,17 @@ struct TouchStroke {
 
 // A consistent copy for drawing.
 struct PhoneSnapshot {
-    int rotate = 1;               // value reported to the library; 2 = landscape
-    int portraitWidth = 720;      // the phone's natural (portrait) screen size
+    int rotate = 1;           // value reported to the library; 2 = landscape
+    int portraitWidth = 720;  // the phone's natural (portrait) screen size
     int portraitHeight = 1280;
     std::deque<TouchStroke> strokes;
-    std::string typedText;        // UTF-8
-    std::string clipboardText;    // UTF-8, the phone's own clipboard
-    std::string pastedText;       // UTF-8, the last text pasted from the computer
-    std::string notice;           // UTF-8, short notice (key names, shake, QR code, ...)
-    int highlightedKey = 0;       // 1 back, 2 home, 3 recent apps while recently pressed
-    int volume = 8;               // 0..15
-    int openApp = -1;             // index into GridApps() of the app on screen, -1 = home screen
+    std::string typedText;      // UTF-8
+    std::string clipboardText;  // UTF-8, the phone's own clipboard
+    std::string pastedText;     // UTF-8, the last text pasted from the computer
+    std::string notice;         // UTF-8, short notice (key names, shake, QR code, ...)
+    int highlightedKey = 0;     // 1 back, 2 home, 3 recent apps while recently pressed
+    int volume = 8;             // 0..15
+    int openApp = -1;           // index into GridApps() of the app on screen, -1 = home screen
     uint64_t version = 0;
 
     bool landscape() const { return rotate == 2; }

@@ -61,8 +61,8 @@ RectF GridIconRect(const Layout& l, int i) {
     const float cellW = l.grid.Width / l.columns;
     const float cellH = l.grid.Height / l.rows;
     const float icon = 108 * l.u;
-    return RectF(l.grid.X + (i % l.columns) * cellW + (cellW - icon) / 2, l.grid.Y + (i / l.columns) * cellH + 8 * l.u,
-                 icon, icon);
+    return RectF(l.grid.X + (i % l.columns) * cellW + (cellW - icon) / 2,
+                 l.grid.Y + (i / l.columns) * cellH + 8 * l.u, icon, icon);
 }
 
 RectF DockIconRect(const Layout& l, int i, int count) {
@@ -72,7 +72,8 @@ RectF DockIconRect(const Layout& l, int i, int count) {
 }
 
 void DrawWallpaper(Graphics& g, const Layout& l) {
-    LinearGradientBrush sky(PointF(0, 0), PointF(l.w * 0.3f, l.h), Color(255, 38, 32, 96), Color(255, 16, 118, 138));
+    LinearGradientBrush sky(PointF(0, 0), PointF(l.w * 0.3f, l.h), Color(255, 38, 32, 96),
+                            Color(255, 16, 118, 138));
     g.FillRectangle(&sky, 0.0f, 0.0f, l.w, l.h);
     SolidBrush glow1(Color(70, 255, 120, 180));
     g.FillEllipse(&glow1, l.w * 0.55f, -l.h * 0.08f, l.w * 0.7f, l.w * 0.7f);
@@ -130,8 +131,9 @@ void DrawSearchBar(Graphics& g, const Layout& l) {
     g.DrawEllipse(&glass, cx - 13 * u, cy - 13 * u, 22 * u, 22 * u);
     g.DrawLine(&glass, cx + 6 * u, cy + 6 * u, cx + 15 * u, cy + 15 * u);
     SolidBrush grey(Color(255, 120, 120, 130));
-    DrawTextLine(g, L"搜索应用和网页", RectF(cx + 30 * u, l.search.Y, l.search.Width - 80 * u, l.search.Height),
-                 26 * u, false, grey);
+    DrawTextLine(g, L"搜索应用和网页",
+                 RectF(cx + 30 * u, l.search.Y, l.search.Width - 80 * u, l.search.Height), 26 * u, false,
+                 grey);
 }
 
 void DrawGrid(Graphics& g, const Layout& l, int day) {
@@ -173,7 +175,8 @@ void DrawNotes(Graphics& g, const Layout& l, const PhoneSnapshot& s) {
                  TextAlign::Left, true);
     if (!s.pastedText.empty()) {
         DrawTextLine(g, L"粘贴: " + Wide(s.pastedText),
-                     RectF(l.notes.X + pad, l.notes.Y + l.notes.Height - 30 * u, inner, 26 * u), 18 * u, false, grey);
+                     RectF(l.notes.X + pad, l.notes.Y + l.notes.Height - 30 * u, inner, 26 * u), 18 * u,
+                     false, grey);
     }
 }
 
@@ -188,7 +191,8 @@ void DrawDock(Graphics& g, const Layout& l, int day) {
     const float icon = 100 * l.u;
     const float cell = l.dock.Width / count;
     for (int i = 0; i < count; ++i)
-        DrawAppIcon(g, apps[i], l.dock.X + i * cell + (cell - icon) / 2, l.dock.Y + (l.dock.Height - icon) / 2, icon, day);
+        DrawAppIcon(g, apps[i], l.dock.X + i * cell + (cell - icon) / 2,
+                    l.dock.Y + (l.dock.Height - icon) / 2, icon, day);
 }
 
 void DrawNavBar(Graphics& g, const Layout& l, int highlighted) {
@@ -205,7 +209,8 @@ void DrawNavBar(Graphics& g, const Layout& l, int highlighted) {
         Pen pen(Color(255, 255, 255, 255), 4 * u);
         pen.SetLineJoin(LineJoinRound);
         if (key == 1) {
-            PointF tri[] = {PointF(cx + 12 * u, cy - 16 * u), PointF(cx - 14 * u, cy), PointF(cx + 12 * u, cy + 16 * u)};
+            PointF tri[] = {PointF(cx + 12 * u, cy - 16 * u), PointF(cx - 14 * u, cy),
+                            PointF(cx + 12 * u, cy + 16 * u)};
             g.DrawPolygon(&pen, tri, 3);
         } else if (key == 2) {
             g.DrawEllipse(&pen, cx - 17 * u, cy - 17 * u, 34 * u, 34 * u);
@@ -228,7 +233,8 @@ void DrawNotice(Graphics& g, const Layout& l, const PhoneSnapshot& s) {
     SolidBrush fill(Color(210, 30, 30, 34));
     g.FillPath(&fill, &pill);
     SolidBrush white(Color(255, 255, 255, 255));
-    DrawTextLine(g, text, RectF((l.w - w) / 2 + 28 * u, y, w - 56 * u, h), 26 * u, false, white, TextAlign::Centre);
+    DrawTextLine(g, text, RectF((l.w - w) / 2 + 28 * u, y, w - 56 * u, h), 26 * u, false, white,
+                 TextAlign::Centre);
 }
 
 void DrawTouches(Graphics& g, const Layout& l, const PhoneSnapshot& s) {
@@ -244,7 +250,8 @@ void DrawTouches(Graphics& g, const Layout& l, const PhoneSnapshot& s) {
         trail.SetEndCap(LineCapRound);
         trail.SetLineJoin(LineJoinRound);
         for (size_t p = 1; p < stroke.points.size(); ++p)
-            g.DrawLine(&trail, stroke.points[p - 1].x, stroke.points[p - 1].y, stroke.points[p].x, stroke.points[p].y);
+            g.DrawLine(&trail, stroke.points[p - 1].x, stroke.points[p - 1].y, stroke.points[p].x,
+                       stroke.points[p].y);
         const TouchPoint& start = stroke.points.front();
         SolidBrush dot(Color(static_cast<BYTE>(alpha * 2 / 3), 255, 235, 59));
         g.FillEllipse(&dot, start.x - 26 * u, start.y - 26 * u, 52 * u, 52 * u);
@@ -275,7 +282,8 @@ void DrawAppScreen(Graphics& g, const Layout& l, const PhoneSnapshot& s, const S
     DrawAppIcon(g, app, (l.w - icon) / 2, top, icon, now.wDay);
     SolidBrush grey(Color(255, 90, 90, 100));
     DrawTextLine(g, std::wstring(app.label) + L" 已打开，按返回键回到主屏幕",
-                 RectF(32 * u, top + icon + 30 * u, l.w - 64 * u, 50 * u), 26 * u, false, grey, TextAlign::Centre);
+                 RectF(32 * u, top + icon + 30 * u, l.w - 64 * u, 50 * u), 26 * u, false, grey,
+                 TextAlign::Centre);
     SolidBrush navFill(Color(255, 30, 30, 34));
     g.FillRectangle(&navFill, l.nav);
 }
@@ -342,7 +350,8 @@ std::unique_ptr<Bitmap> RenderFrame(const PhoneSnapshot& s, const SYSTEMTIME& no
 std::unique_ptr<Bitmap> RenderScreen(const PhoneSnapshot& s, const SYSTEMTIME& now, int width, int height) {
     auto picture = std::make_unique<Bitmap>(width, height, PixelFormat32bppRGB);
     Graphics g(picture.get());
-    g.ScaleTransform(static_cast<float>(width) / s.screenWidth(), static_cast<float>(height) / s.screenHeight());
+    g.ScaleTransform(static_cast<float>(width) / s.screenWidth(),
+                     static_cast<float>(height) / s.screenHeight());
     PaintScreen(g, s, now);
     return picture;
 }

@@ -21,6 +21,7 @@ std::unique_ptr<Gdiplus::Bitmap> RenderFrame(const PhoneSnapshot& s, const SYSTE
 int AppAt(const PhoneSnapshot& s, float x, float y);
 
 // The upright screen scaled to width x height (for screenshots and preview pictures).
-std::unique_ptr<Gdiplus::Bitmap> RenderScreen(const PhoneSnapshot& s, const SYSTEMTIME& now, int width, int height);
+std::unique_ptr<Gdiplus::Bitmap> RenderScreen(const PhoneSnapshot& s, const SYSTEMTIME& now, int width,
+                                              int height);
 
 }  // namespace phone

@@ -17,7 +17,9 @@ struct Run {
     float width = 0;
 };
 
-bool IsLatin(wchar_t c) { return c < 0x2000; }
+bool IsLatin(wchar_t c) {
+    return c < 0x2000;
+}
 
 std::vector<Run> SplitRuns(const std::wstring& text) {
     std::vector<Run> runs;
@@ -69,8 +71,10 @@ float DrawTextLine(Graphics& g, const std::wstring& text, const RectF& box, floa
     for (Run& run : runs) total += run.width = Measure(g, run.text, fonts.For(run.latin));
     float x = box.X;
     if (total <= box.Width) {
-        if (align == TextAlign::Centre) x += (box.Width - total) / 2;
-        else if (align == TextAlign::Right) x += box.Width - total;
+        if (align == TextAlign::Centre)
+            x += (box.Width - total) / 2;
+        else if (align == TextAlign::Right)
+            x += box.Width - total;
     } else if (keepEnd) {
         x -= total - box.Width;
     }

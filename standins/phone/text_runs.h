@@ -14,7 +14,8 @@ enum class TextAlign { Left, Centre, Right };
 // Draws `text` on one line inside `box`, vertically centred, clipped at the box's width (the
 // end is kept when keepEnd is true, else the start). Returns the drawn width.
 float DrawTextLine(Gdiplus::Graphics& g, const std::wstring& text, const Gdiplus::RectF& box, float pixelSize,
-                   bool bold, const Gdiplus::Brush& brush, TextAlign align = TextAlign::Left, bool keepEnd = false);
+                   bool bold, const Gdiplus::Brush& brush, TextAlign align = TextAlign::Left,
+                   bool keepEnd = false);
 
 // Width of the line as DrawTextLine would draw it.
 float MeasureTextLine(Gdiplus::Graphics& g, const std::wstring& text, float pixelSize, bool bold);

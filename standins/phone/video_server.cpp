@@ -17,9 +17,15 @@ struct VideoServer::Client {
 };
 
 VideoServer::VideoServer(PhoneState& state, int fps, int jpegQuality)
-    : state_(state), fps_(fps < 1 ? 1 : fps > 240 ? 240 : fps), quality_(jpegQuality) {}
+    : state_(state),
+      fps_(fps < 1     ? 1
+           : fps > 240 ? 240
+                       : fps),
+      quality_(jpegQuality) {}
 
-VideoServer::~VideoServer() { Stop(); }
+VideoServer::~VideoServer() {
+    Stop();
+}
 
 bool VideoServer::Start(uint16_t port, uint16_t* actualPort, int* error) {
     listener_ = standin::ListenLoopback(port, actualPort, error);
@@ -138,7 +144,8 @@ void VideoServer::ProduceLoop() {
             std::string jpeg = EncodeJpeg(*frame, quality_);
             if (jpeg.empty()) continue;
             ++framesEncoded_;
-            record = standin::MakeVideoRecord(standin::kVideoKindJpeg, static_cast<uint16_t>(snapshot.frameWidth()),
+            record = standin::MakeVideoRecord(standin::kVideoKindJpeg,
+                                              static_cast<uint16_t>(snapshot.frameWidth()),
                                               static_cast<uint16_t>(snapshot.frameHeight()), jpeg);
             drawnVersion = snapshot.version;
             drawnMinute = local.wMinute;
@@ -179,11 +186,14 @@ void VideoServer::DropClients() {
     changed_.notify_all();
 }
 
-void VideoServer::EndStream() { QueueForAll(standin::MakeVideoRecord(standin::kVideoKindEnd, 0, 0, ""), true); }
+void VideoServer::EndStream() {
+    QueueForAll(standin::MakeVideoRecord(standin::kVideoKindEnd, 0, 0, ""), true);
+}
 
 void VideoServer::SendFault(int32_t code, int32_t category) {
-    QueueForAll(standin::MakeVideoRecord(standin::kVideoKindFault, 0, 0, standin::MakeFaultPayload(code, category)),
-                false);
+    QueueForAll(
+        standin::MakeVideoRecord(standin::kVideoKindFault, 0, 0, standin::MakeFaultPayload(code, category)),
+        false);
 }
 
 void VideoServer::SetPaused(bool paused) {

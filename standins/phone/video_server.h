@@ -30,16 +30,16 @@ public:
     void Stop();
 
     // Test controls.
-    void DropClients();                       // close every connection without notice
-    void EndStream();                         // send the end-of-stream record, then close
+    void DropClients();  // close every connection without notice
+    void EndStream();    // send the end-of-stream record, then close
     void SendFault(int32_t code, int32_t category);
-    void SetPaused(bool paused);              // stop sending frames, keep connections
+    void SetPaused(bool paused);  // stop sending frames, keep connections
 
     int clientCount() const;
     uint64_t framesSent() const { return framesSent_.load(); }
     uint64_t framesEncoded() const { return framesEncoded_.load(); }
     std::vector<std::string> firstMessages() const;
-    std::string lastFrame() const;            // JPEG bytes of the newest frame
+    std::string lastFrame() const;  // JPEG bytes of the newest frame
 
 private:
     struct Client;
@@ -60,8 +60,8 @@ private:
     mutable std::mutex lock_;
     std::condition_variable changed_;
     std::list<std::shared_ptr<Client>> clients_;
-    int running_ = 0;                          // client threads still running
-    std::shared_ptr<const std::string> frame_; // the newest encoded frame (JPEG record)
+    int running_ = 0;                           // client threads still running
+    std::shared_ptr<const std::string> frame_;  // the newest encoded frame (JPEG record)
     std::string frameJpeg_;
     uint64_t frameSeq_ = 0;
     std::vector<std::string> firstMessages_;

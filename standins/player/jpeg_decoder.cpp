@@ -19,8 +19,8 @@ struct ComPtr {
 
 JpegDecoder::JpegDecoder() {
     comStarted_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(&factory_))))
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory, reinterpret_cast<void**>(&factory_))))
         factory_ = nullptr;
 }
 
@@ -71,8 +71,8 @@ bool JpegDecoder::Decode(const std::string& bytes, Picture* out) {
     } else {
         ComPtr<IWICFormatConverter> converter;
         if (FAILED(factory_->CreateFormatConverter(&converter)) ||
-            FAILED(converter->Initialize(frame.p, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
-                                         WICBitmapPaletteTypeCustom)) ||
+            FAILED(converter->Initialize(frame.p, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone,
+                                         nullptr, 0.0, WICBitmapPaletteTypeCustom)) ||
             FAILED(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(count * 4),
                                          reinterpret_cast<BYTE*>(pixels.data()))))
             return false;

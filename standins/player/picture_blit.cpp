@@ -77,7 +77,8 @@ void ScalePicture(const Picture& picture, bool turned, const ScreenRect& target,
             int64_t uc = u < 0 ? 0 : u;
             int64_t vc = v < 0 ? 0 : v;
             int x0 = static_cast<int>(uc >> 16), y0 = static_cast<int>(vc >> 16);
-            uint32_t fx = static_cast<uint32_t>((uc >> 8) & 0xFF), fy = static_cast<uint32_t>((vc >> 8) & 0xFF);
+            uint32_t fx = static_cast<uint32_t>((uc >> 8) & 0xFF),
+                     fy = static_cast<uint32_t>((vc >> 8) & 0xFF);
             if (x0 >= W - 1) {
                 x0 = W - 1;
                 fx = 0;

@@ -14,11 +14,11 @@
 namespace player {
 
 struct DrawArea {
-    bool set = false;   // false: the whole client area
+    bool set = false;  // false: the whole client area
     int x = 0, y = 0;
     int width = 0, height = 0;  // unturned orientation when `areaTurned`
     bool areaTurned = false;
-    bool turned = false;        // draw the picture a quarter clockwise
+    bool turned = false;  // draw the picture a quarter clockwise
 };
 
 struct ScreenRect {
@@ -26,7 +26,8 @@ struct ScreenRect {
 };
 
 // The picture's rectangle in client coordinates; empty when nothing fits.
-ScreenRect PlacePicture(int pictureWidth, int pictureHeight, const DrawArea& area, int clientWidth, int clientHeight);
+ScreenRect PlacePicture(int pictureWidth, int pictureHeight, const DrawArea& area, int clientWidth,
+                        int clientHeight);
 
 // Scales (and turns) `picture` into `out` of size target.width x target.height.
 void ScalePicture(const Picture& picture, bool turned, const ScreenRect& target, std::vector<uint32_t>* out);

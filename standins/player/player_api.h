@@ -41,30 +41,32 @@ extern "C" {
 typedef struct player_stream* player_handle;
 
 /* Parameter ids of player_getparam. */
-#define PLAYER_PARAM_VIDEO_WIDTH  0x1002 /* int: width of the stream's pictures */
+#define PLAYER_PARAM_VIDEO_WIDTH 0x1002  /* int: width of the stream's pictures */
 #define PLAYER_PARAM_VIDEO_HEIGHT 0x1003 /* int: height of the stream's pictures */
-#define PLAYER_PARAM_DRAW_RECT    0x1012 /* int[4]: x, y, width, height of the drawn picture in
+#define PLAYER_PARAM_DRAW_RECT                                                                  \
+    0x1012                               /* int[4]: x, y, width, height of the drawn picture in \
                                             the window's client area */
 #define PLAYER_PARAM_FRAMES_DRAWN 0x2001 /* int: pictures drawn since the stream opened */
-#define PLAYER_PARAM_FRAMES_RECV  0x2002 /* int: pictures received since the stream opened */
+#define PLAYER_PARAM_FRAMES_RECV 0x2002  /* int: pictures received since the stream opened */
 
 /* Messages posted to the drawing window. */
 #define PLAYER_MSG_FIRST_FRAME 3068
-#define PLAYER_MSG_RECV_ERROR  3096
-#define PLAYER_MSG_PLAY_STATE  32769
-#define PLAYER_STATE_END       0x454E4420 /* "END " */
+#define PLAYER_MSG_RECV_ERROR 3096
+#define PLAYER_MSG_PLAY_STATE 32769
+#define PLAYER_STATE_END 0x454E4420 /* "END " */
 
 /* Error reports: (code, kind). kind PLAYER_KIND_STREAM with these codes: */
-#define PLAYER_KIND_STREAM       0
-#define PLAYER_ERR_PEER_CLOSED   0x21 /* the phone closed the stream without ending it */
-#define PLAYER_ERR_RECV_FAILED   0x22 /* receiving failed (connection reset, network down) */
-#define PLAYER_ERR_BAD_RECORD    0x23 /* a record header that is not ours, or oversized */
+#define PLAYER_KIND_STREAM 0
+#define PLAYER_ERR_PEER_CLOSED 0x21 /* the phone closed the stream without ending it */
+#define PLAYER_ERR_RECV_FAILED 0x22 /* receiving failed (connection reset, network down) */
+#define PLAYER_ERR_BAD_RECORD 0x23  /* a record header that is not ours, or oversized */
 /* Other kinds: */
-#define PLAYER_KIND_DECODER      8003 /* code 1: the picture decoder cannot be created */
+#define PLAYER_KIND_DECODER 8003       /* code 1: the picture decoder cannot be created */
 #define PLAYER_KIND_FRAME_SKIPPED 8004 /* code 1: one picture could not be decoded; the stream goes on */
-#define PLAYER_KIND_STALLED      8005 /* code 1: no picture for 10 s while the connection lives
-                                          (once per stall; the environment variable
-                                          STANDIN_PLAYER_STALL_MS, read at open, sets another time) */
+#define PLAYER_KIND_STALLED                                        \
+    8005 /* code 1: no picture for 10 s while the connection lives \
+             (once per stall; the environment variable             \
+             STANDIN_PLAYER_STALL_MS, read at open, sets another time) */
 /* A fault record sent by the phone is reported with the code and kind it carries. */
 
 typedef void(PLAYER_CALL* player_error_callback)(int code, int kind);
@@ -94,8 +96,8 @@ PLAYER_API int PLAYER_CALL player_close(player_handle player);
  * unturned orientation (with rotated 1 the area is width x height before the quarter turn, so
  * a portrait window passes its height as width). The picture keeps its proportions, centred;
  * the rest of the area is black. layer and reserved must be 0. */
-PLAYER_API int PLAYER_CALL player_setrect(player_handle player, int layer, int x, int y, int width, int height,
-                                          int rotated, int reserved);
+PLAYER_API int PLAYER_CALL player_setrect(player_handle player, int layer, int x, int y, int width,
+                                          int height, int rotated, int reserved);
 /* 0 draws the picture as it comes; any other value turns it a quarter clockwise. */
 PLAYER_API int PLAYER_CALL player_setrotateflag(player_handle player, int rotation);
 /* Writes the parameter into *value (an int, or int[4] for PLAYER_PARAM_DRAW_RECT). 0 on

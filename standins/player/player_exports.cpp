@@ -84,9 +84,13 @@ PLAYER_API void PLAYER_CALL player_destory(void) {
     g_winsockStarted = false;
 }
 
-PLAYER_API void PLAYER_CALL player_set_error_callback(player_error_callback callback) { g_errorCallback = callback; }
+PLAYER_API void PLAYER_CALL player_set_error_callback(player_error_callback callback) {
+    g_errorCallback = callback;
+}
 
-PLAYER_API void PLAYER_CALL player_set_log_callback(player_log_callback callback) { g_logCallback = callback; }
+PLAYER_API void PLAYER_CALL player_set_log_callback(player_log_callback callback) {
+    g_logCallback = callback;
+}
 
 PLAYER_API player_handle PLAYER_CALL player_open_tcp(const char* host, HWND window, int* socket_out,
                                                      const char* first_msg) {
@@ -123,8 +127,8 @@ PLAYER_API int PLAYER_CALL player_close(player_handle player) {
     return 0;
 }
 
-PLAYER_API int PLAYER_CALL player_setrect(player_handle player, int layer, int x, int y, int width, int height,
-                                          int rotated, int reserved) {
+PLAYER_API int PLAYER_CALL player_setrect(player_handle player, int layer, int x, int y, int width,
+                                          int height, int rotated, int reserved) {
     (void)layer;
     (void)reserved;
     if (width < 0 || height < 0) return -1;

@@ -26,9 +26,12 @@ DWORD StallMs() {
 constexpr int kRepaintMs = 250;  // the window may have been covered: draw the last picture again
 }  // namespace
 
-PlayerStream::~PlayerStream() { Close(); }
+PlayerStream::~PlayerStream() {
+    Close();
+}
 
-bool PlayerStream::Open(const std::string& host, HWND window, const std::string& firstMessage, int* socketOut) {
+bool PlayerStream::Open(const std::string& host, HWND window, const std::string& firstMessage,
+                        int* socketOut) {
     std::string name;
     uint16_t port = 0;
     if (!standin::ParseHostPort(host, &name, &port)) {
@@ -50,7 +53,8 @@ bool PlayerStream::Open(const std::string& host, HWND window, const std::string&
         return false;
     }
     DWORD timeout = StallMs();
-    setsockopt(socket_.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof(timeout));
+    setsockopt(socket_.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
+               sizeof(timeout));
     window_ = window;
     *socketOut = static_cast<int>(socket_.get());
     receiver_ = std::thread([this] { ReceiveLoop(); });
@@ -60,7 +64,9 @@ bool PlayerStream::Open(const std::string& host, HWND window, const std::string&
     return true;
 }
 
-void PlayerStream::Wake() { wake_.notify_all(); }
+void PlayerStream::Wake() {
+    wake_.notify_all();
+}
 
 void PlayerStream::Play() {
     {
@@ -100,21 +106,26 @@ bool PlayerStream::GetParam(int id, void* value) {
     std::lock_guard<std::mutex> hold(lock_);
     int* out = static_cast<int*>(value);
     switch (id) {
-    case PLAYER_PARAM_VIDEO_WIDTH:
-    case PLAYER_PARAM_VIDEO_HEIGHT:
-        if (videoWidth_ <= 0) return false;
-        *out = id == PLAYER_PARAM_VIDEO_WIDTH ? videoWidth_ : videoHeight_;
-        return true;
-    case PLAYER_PARAM_DRAW_RECT:
-        if (!haveDrawn_) return false;
-        out[0] = drawn_.x;
-        out[1] = drawn_.y;
-        out[2] = drawn_.width;
-        out[3] = drawn_.height;
-        return true;
-    case PLAYER_PARAM_FRAMES_DRAWN: *out = framesDrawn_; return true;
-    case PLAYER_PARAM_FRAMES_RECV: *out = framesReceived_; return true;
-    default: return false;
+        case PLAYER_PARAM_VIDEO_WIDTH:
+        case PLAYER_PARAM_VIDEO_HEIGHT:
+            if (videoWidth_ <= 0) return false;
+            *out = id == PLAYER_PARAM_VIDEO_WIDTH ? videoWidth_ : videoHeight_;
+            return true;
+        case PLAYER_PARAM_DRAW_RECT:
+            if (!haveDrawn_) return false;
+            out[0] = drawn_.x;
+            out[1] = drawn_.y;
+            out[2] = drawn_.width;
+            out[3] = drawn_.height;
+            return true;
+        case PLAYER_PARAM_FRAMES_DRAWN:
+            *out = framesDrawn_;
+            return true;
+        case PLAYER_PARAM_FRAMES_RECV:
+            *out = framesReceived_;
+            return true;
+        default:
+            return false;
     }
 }
 

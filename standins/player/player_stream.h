@@ -51,8 +51,8 @@ private:
     std::mutex lock_;
     std::condition_variable wake_;
     std::shared_ptr<const std::string> pending_;  // newest undecoded picture
-    uint64_t pendingSeq_ = 0;                      // its number in the stream
-    bool redraw_ = false;                          // geometry changed: draw again
+    uint64_t pendingSeq_ = 0;                     // its number in the stream
+    bool redraw_ = false;                         // geometry changed: draw again
     bool playing_ = false;
     DrawArea area_;
     int rotation_ = 0;

@@ -57,7 +57,8 @@ private:
         windowClass.hInstance = GetModuleHandleA(nullptr);
         windowClass.lpszClassName = "TestEarlierViewer";
         RegisterClassA(&windowClass);
-        HWND hwnd = CreateWindowA("TestEarlierViewer", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        HWND hwnd =
+            CreateWindowA("TestEarlierViewer", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         next_ = SetClipboardViewer(hwnd);
         hwnd_ = hwnd;

@@ -12,20 +12,25 @@ using spine_test::LaunchJson;
 namespace {
 
 const char* const kAllKeys[] = {
-    "nWinID",     "nOrderID",    "szDeviceTcpHost", "szDeviceVideoHost", "szDevName",  "szUCID",
-    "nShowMult",  "nBroadHW",    "szPhoneName",     "szDeviceSigner",    "nShowADB",   "PostFolderName",
-    "HDIPArg",    "SDIPArg",     "nPngMode",        "nIsRoot",           "nRootUser",  "nShakeUser",
-    "nScanQRUser", "nOcrUser",   "nVideoMode",      "nRecodeTime",
+    "nWinID",      "nOrderID", "szDeviceTcpHost", "szDeviceVideoHost", "szDevName", "szUCID",
+    "nShowMult",   "nBroadHW", "szPhoneName",     "szDeviceSigner",    "nShowADB",  "PostFolderName",
+    "HDIPArg",     "SDIPArg",  "nPngMode",        "nIsRoot",           "nRootUser", "nShakeUser",
+    "nScanQRUser", "nOcrUser", "nVideoMode",      "nRecodeTime",
 };
 
 }  // namespace
 
 TEST(LaunchParams, CompleteObjectIsParsedIntoEveryField) {
     LaunchParams p;
-    ASSERT_TRUE(ParseLaunchParams(
-        LaunchJson({{"nShowMult", "2"}, {"nBroadHW", "3"}, {"nShowADB", "1"}, {"nIsRoot", "1"},
-                    {"nRootUser", "0"}, {"nOcrUser", "1"}, {"nRecodeTime", "45"}, {"szDeviceSigner", "\"sig\""}}),
-        p));
+    ASSERT_TRUE(ParseLaunchParams(LaunchJson({{"nShowMult", "2"},
+                                              {"nBroadHW", "3"},
+                                              {"nShowADB", "1"},
+                                              {"nIsRoot", "1"},
+                                              {"nRootUser", "0"},
+                                              {"nOcrUser", "1"},
+                                              {"nRecodeTime", "45"},
+                                              {"szDeviceSigner", "\"sig\""}}),
+                                  p));
     EXPECT_EQ(p.nWinID, 7);
     EXPECT_EQ(p.nOrderID, 123456);
     EXPECT_EQ(p.szDeviceTcpHost, "127.0.0.1:9");
@@ -89,20 +94,35 @@ TEST(LaunchParams, SecondKindPhoneDerivesStreamAddressAndFirstMessage) {
         const char* firstMsg;
     };
     const Case cases[] = {
-        {{{"nYunDeviceType", "2"}, {"nServerType", "3"}, {"szAnboxStreamUrl", "\"ws://s/1\""}}, "ws://s/1", "sd"},
-        {{{"nYunDeviceType", "2"}, {"nServerType", "2"}, {"szAnboxStreamUrl", "\"ws://s/2\""}}, "ws://s/2", "sd"},
-        {{{"nYunDeviceType", "2"}, {"nServerType", "1"}, {"szAnboxStreamUrl", "\"u\""}, {"szDeviceSigner", "\"k=1\""}},
+        {{{"nYunDeviceType", "2"}, {"nServerType", "3"}, {"szAnboxStreamUrl", "\"ws://s/1\""}},
+         "ws://s/1",
+         "sd"},
+        {{{"nYunDeviceType", "2"}, {"nServerType", "2"}, {"szAnboxStreamUrl", "\"ws://s/2\""}},
+         "ws://s/2",
+         "sd"},
+        {{{"nYunDeviceType", "2"},
+          {"nServerType", "1"},
+          {"szAnboxStreamUrl", "\"u\""},
+          {"szDeviceSigner", "\"k=1\""}},
          "u",
          "hd|{\"sign\":\"k=1\",\"videowidth\":-1,\"videoheight\":-1}"},
-        {{{"nYunDeviceType", "2"}, {"nServerType", "5"}, {"szAnboxStreamUrl", "\"u\""}, {"szDeviceSigner", "\"abc\""}},
+        {{{"nYunDeviceType", "2"},
+          {"nServerType", "5"},
+          {"szAnboxStreamUrl", "\"u\""},
+          {"szDeviceSigner", "\"abc\""}},
          "u",
          "|{\"sign\":\"abc\",\"videowidth\":-1,\"videoheight\":-1}"},
         // the signer goes in byte for byte, without escaping
-        {{{"nYunDeviceType", "2"}, {"nServerType", "0"}, {"szAnboxStreamUrl", "\"u\""}, {"szDeviceSigner", "\"a\\\"b\""}},
+        {{{"nYunDeviceType", "2"},
+          {"nServerType", "0"},
+          {"szAnboxStreamUrl", "\"u\""},
+          {"szDeviceSigner", "\"a\\\"b\""}},
          "u",
          "|{\"sign\":\"a\"b\",\"videowidth\":-1,\"videoheight\":-1}"},
         // other kinds, or a kind that is not a number: nothing is derived
-        {{{"nYunDeviceType", "\"2\""}, {"nServerType", "3"}, {"szAnboxStreamUrl", "\"u\""}}, "127.0.0.1:7", ""},
+        {{{"nYunDeviceType", "\"2\""}, {"nServerType", "3"}, {"szAnboxStreamUrl", "\"u\""}},
+         "127.0.0.1:7",
+         ""},
         {{{"nYunDeviceType", "1"}, {"nServerType", "3"}, {"szAnboxStreamUrl", "\"u\""}}, "127.0.0.1:7", ""},
         {{}, "127.0.0.1:7", ""},
     };
@@ -117,9 +137,14 @@ TEST(LaunchParams, SecondKindPhoneDerivesStreamAddressAndFirstMessage) {
 
 TEST(LaunchParams, WrongTypesAreRefused) {
     const std::map<std::string, std::string> cases[] = {
-        {{"nOrderID", "\"123\""}}, {{"nWinID", "null"}},        {{"nShowMult", "true"}},
-        {{"nVideoMode", "[1]"}},   {{"szDevName", "5"}},        {{"szUCID", "null"}},
-        {{"HDIPArg", "{}"}},       {{"szDeviceSigner", "false"}},
+        {{"nOrderID", "\"123\""}},
+        {{"nWinID", "null"}},
+        {{"nShowMult", "true"}},
+        {{"nVideoMode", "[1]"}},
+        {{"szDevName", "5"}},
+        {{"szUCID", "null"}},
+        {{"HDIPArg", "{}"}},
+        {{"szDeviceSigner", "false"}},
         // a phone of the second kind needs its stream address and server type
         {{"nYunDeviceType", "2"}, {"nServerType", "3"}},
         {{"nYunDeviceType", "2"}, {"szAnboxStreamUrl", "\"u\""}},
@@ -136,8 +161,20 @@ TEST(LaunchParams, WrongTypesAreRefused) {
 TEST(LaunchParams, TextsThatAreNotAnObjectAreRefused) {
     const std::string full = LaunchJson();
     const std::string cases[] = {
-        "", " ", "{", "}", "[]", "null", "0", "\"text\"", "nWinID=7", full.substr(0, full.size() - 1),
-        "[" + full + "]", std::string("{\"nWinID\":7,\0", 12), full + "garbage", full + "{}",
+        "",
+        " ",
+        "{",
+        "}",
+        "[]",
+        "null",
+        "0",
+        "\"text\"",
+        "nWinID=7",
+        full.substr(0, full.size() - 1),
+        "[" + full + "]",
+        std::string("{\"nWinID\":7,\0", 12),
+        full + "garbage",
+        full + "{}",
     };
     for (const std::string& text : cases) {
         LaunchParams p;

@@ -53,7 +53,8 @@ private:
         windowClass.hInstance = GetModuleHandleA(nullptr);
         windowClass.lpszClassName = "TestControllerWnd";
         RegisterClassA(&windowClass);
-        HWND hwnd = CreateWindowA("TestControllerWnd", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        HWND hwnd =
+            CreateWindowA("TestControllerWnd", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         hwnd_ = hwnd;
         MSG message;
@@ -65,7 +66,9 @@ private:
     std::atomic<WPARAM> lastClose_{0};
 };
 
-std::string LogPath(const char* name) { return FreshFolder(name) + "parent.log"; }
+std::string LogPath(const char* name) {
+    return FreshFolder(name) + "parent.log";
+}
 
 }  // namespace
 
@@ -85,7 +88,8 @@ TEST(ParentLink, EveryQueueKindReachesTheParentExactly) {
     };
     const Case cases[] = {
         {1, "{\"a\":1}", WM_COPYDATA, hwnd, 0, true, 3000},
-        {2, "{\"nOrderID\":123456,\"data\":\"{\\\"ServiceCode\\\":\\\"ESYS\\\"}\"}", WM_COPYDATA, hwnd, 0, true, 4000},
+        {2, "{\"nOrderID\":123456,\"data\":\"{\\\"ServiceCode\\\":\\\"ESYS\\\"}\"}", WM_COPYDATA, hwnd, 0,
+         true, 4000},
         {1, "", WM_COPYDATA, hwnd, 0, true, 3000},
         {1, "中文\x01\xff", WM_COPYDATA, hwnd, 0, true, 3000},
         {3, "ignored", 8334, 7, 123456, false, 0},
@@ -164,7 +168,8 @@ TEST(ParentLink, BusyParentGetsItemsInOrderAndNeverHoldsTheSender) {
     // The controller window keeps answering while the worker is stuck on the parent.
     DWORD_PTR result = 0;
     const uint64_t askStart = NowMs();
-    ASSERT_NE(SendMessageTimeoutA(controller.ControllerWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result), 0);
+    ASSERT_NE(SendMessageTimeoutA(controller.ControllerWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result),
+              0);
     const uint64_t answerMs = NowMs() - askStart;
     EXPECT_LT(answerMs, 100u);
     EXPECT_TRUE(parent.Messages().empty()) << "the parent was expected to be busy still";
@@ -199,8 +204,9 @@ TEST(ParentLink, ItemsQueuedAtDestructionAreDroppedUnsent) {
 
 TEST(ParentLink, DirectReportCarriesTheLaunchObjectWithTheActionCodeAndItsZeroByte) {
     const std::string launch = "{\"nWinID\":7, \"nOrderID\":5,\"szDevName\":\"p\\u4e2d\",\"x\":1.5}";
-    EXPECT_EQ(parent_link::BuildDirectReportText(launch, 8002),
-              "{\"nWinID\":7,\"nOrderID\":5,\"szDevName\":\"p\xe4\xb8\xad\",\"x\":1.5,\"inActionCode\":8002}");
+    EXPECT_EQ(
+        parent_link::BuildDirectReportText(launch, 8002),
+        "{\"nWinID\":7,\"nOrderID\":5,\"szDevName\":\"p\xe4\xb8\xad\",\"x\":1.5,\"inActionCode\":8002}");
     EXPECT_EQ(parent_link::BuildDirectReportText("not json", 8002), "");
     EXPECT_FALSE(parent_link::SendDirectReport(launch, 8002)) << "no parent is running";
 

@@ -76,7 +76,9 @@ std::vector<std::string> Lines(const std::string& text) {
 
 }  // namespace
 
-uint64_t NowMs() { return GetTickCount64(); }
+uint64_t NowMs() {
+    return GetTickCount64();
+}
 
 std::string BinDir() {
     char path[MAX_PATH] = {};
@@ -137,7 +139,8 @@ std::string InstallProgram(const std::string& folder, bool withCrashReport) {
         CopyFileA((bin + library).c_str(), (folder + library).c_str(), FALSE);
     }
     CopyFileA((bin + "QXWebStatistics.exe").c_str(), (folder + "QXWebStatistics.exe").c_str(), FALSE);
-    if (withCrashReport) CopyFileA((bin + "crashreport.dll").c_str(), (folder + "crashreport.dll").c_str(), FALSE);
+    if (withCrashReport)
+        CopyFileA((bin + "crashreport.dll").c_str(), (folder + "crashreport.dll").c_str(), FALSE);
     return folder + "vidlomo.exe";
 }
 
@@ -172,7 +175,9 @@ DWORD Process::WaitExit(DWORD timeoutMs) {
     return code;
 }
 
-bool Process::Running() { return process_ != nullptr && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+bool Process::Running() {
+    return process_ != nullptr && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
 
 void Process::Kill() {
     if (process_ == nullptr) return;
@@ -248,7 +253,8 @@ std::string LaunchJson(const std::map<std::string, std::string>& overrides) {
 
 bool ParentStandin::Start(const std::string& extraOptions) {
     DeleteFileA(logPath_.c_str());
-    if (!process_.Start(BinDir() + "parent_standin.exe", "--log \"" + logPath_ + "\" " + extraOptions)) return false;
+    if (!process_.Start(BinDir() + "parent_standin.exe", "--log \"" + logPath_ + "\" " + extraOptions))
+        return false;
     const uint64_t deadline = NowMs() + 10000;
     while (NowMs() < deadline) {
         window_ = FindWindowA("WebViewWindowClass", "塔沃云手机");

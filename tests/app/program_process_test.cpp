@@ -16,7 +16,8 @@ constexpr DWORD kStartTimeoutMs = 15000;
 
 bool HasProgramWindow(DWORD pid) {
     for (const auto& window : WindowsOf(pid)) {
-        if (window.second == "MainWnd" || window.second == "ScreenWnd" || IsWindowVisible(window.first)) return true;
+        if (window.second == "MainWnd" || window.second == "ScreenWnd" || IsWindowVisible(window.first))
+            return true;
     }
     return false;
 }
@@ -233,9 +234,10 @@ TEST(Program, HungParentNeverFreezesTheProgram) {
     EXPECT_LE(worstMs, 2300u) << "the close report may hold the window thread for its 2 s, no longer";
     EXPECT_LT(worstAfterReportMs, 100u);
     EXPECT_TRUE(program.Running()) << "the close notice is still waiting for the parent";
-    printf("[measured] while the parent hung: longest answer %llu ms (close report included), "
-           "%llu ms after the report gave up\n",
-           static_cast<unsigned long long>(worstMs), static_cast<unsigned long long>(worstAfterReportMs));
+    printf(
+        "[measured] while the parent hung: longest answer %llu ms (close report included), "
+        "%llu ms after the report gave up\n",
+        static_cast<unsigned long long>(worstMs), static_cast<unsigned long long>(worstAfterReportMs));
     RecordProperty("answer_ms_after_report", std::to_string(worstAfterReportMs));
 
     // When the parent recovers it gets the close notice and the program ends.
@@ -275,7 +277,8 @@ TEST(Program, ParentStandinStartsTheProgramAndAnswersRestartRequests) {
     PostMessageA(screen, WM_CLOSE, 0, 0);
     bool exited = false;
     for (int i = 0; i < 1000 && !exited; ++i) {
-        for (const std::string& note : parent.Notes()) exited |= note == "exited pid=" + std::to_string(pid) + " code=0";
+        for (const std::string& note : parent.Notes())
+            exited |= note == "exited pid=" + std::to_string(pid) + " code=0";
         Sleep(10);
     }
     EXPECT_TRUE(exited);
@@ -295,7 +298,8 @@ TEST(ProgramLog, FileNamedByDeviceAndTimeStartsWithTheLaunchText) {
         {{{"szDevName", "\"phone8\""}, {"nShowMult", "1"}}, "MultDev"},
     };
     for (const Case& c : cases) {
-        for (const std::string& old : FilesIn(folder + "Log\\", "*.log")) DeleteFileA((folder + "Log\\" + old).c_str());
+        for (const std::string& old : FilesIn(folder + "Log\\", "*.log"))
+            DeleteFileA((folder + "Log\\" + old).c_str());
         const std::string launch = LaunchJson(c.overrides);
         SYSTEMTIME before;
         GetLocalTime(&before);
@@ -307,7 +311,8 @@ TEST(ProgramLog, FileNamedByDeviceAndTimeStartsWithTheLaunchText) {
 
         const std::vector<std::string> logs = FilesIn(folder + "Log\\", "*.log");
         ASSERT_EQ(logs.size(), 1u);
-        const std::regex namePattern("V_" + c.expectedName + "_(\\d\\d)(\\d\\d)(\\d\\d)(\\d\\d)(\\d\\d)\\.log");
+        const std::regex namePattern("V_" + c.expectedName +
+                                     "_(\\d\\d)(\\d\\d)(\\d\\d)(\\d\\d)(\\d\\d)\\.log");
         std::smatch parts;
         ASSERT_TRUE(std::regex_match(logs[0], parts, namePattern)) << logs[0];
         EXPECT_EQ(std::stoi(parts[1]), before.wMonth);

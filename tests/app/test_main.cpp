@@ -15,8 +15,10 @@ int InstallCrashReportAndCrash() {
     folder.resize(folder.find_last_of('\\') + 1);
     HMODULE library = LoadLibraryA((folder + "crashreport.dll").c_str());
     if (library == nullptr) return 101;
-    using Install = BOOL(WINAPI*)(const char*, const char*, const char*, const char*, const char*, const char*);
-    const Install install = reinterpret_cast<Install>(reinterpret_cast<void*>(GetProcAddress(library, "InitializeBExecption")));
+    using Install =
+        BOOL(WINAPI*)(const char*, const char*, const char*, const char*, const char*, const char*);
+    const Install install =
+        reinterpret_cast<Install>(reinterpret_cast<void*>(GetProcAddress(library, "InitializeBExecption")));
     if (install == nullptr || !install("", "", "", "", "", "")) return 102;
     volatile int* nowhere = nullptr;
     *nowhere = 1;

@@ -32,15 +32,15 @@ TEST(FolderTree, CreatesMissingParentsAndAcceptsExistingFolders) {
     };
     const Case cases[] = {
         {base + "\\a\\b\\c", true},
-        {base + "\\a\\b\\c", true},        // exists already
-        {base + "\\x\\y\\", true},         // a trailing backslash
+        {base + "\\a\\b\\c", true},  // exists already
+        {base + "\\x\\y\\", true},   // a trailing backslash
         {base + "\\中文\\表", true},
         {"C:\\", false},
         {"C:", false},
         {"ab", false},
         {"", false},
         {"bad|name", false},            // cannot be made and has no parent to make first
-        {"X:\\nodrive\\below", false},   // no such drive
+        {"X:\\nodrive\\below", false},  // no such drive
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MakeFolderTree(c.path), c.result) << c.path;

@@ -147,7 +147,8 @@ TEST(Log, MarkerCreatesTheFolderAndLinesCarryTheTime) {
     std::string raw;
     const std::vector<std::string> lines = ReadLines(path, &raw);
     ASSERT_EQ(lines.size(), 4u);
-    for (const std::string& line : lines) EXPECT_TRUE(std::regex_search(line, kTimePrefix)) << line.substr(0, 20);
+    for (const std::string& line : lines)
+        EXPECT_TRUE(std::regex_search(line, kTimePrefix)) << line.substr(0, 20);
     EXPECT_EQ(lines[0].substr(13), "{\"szDevName\":\"%s%n%d%%\",\"x\":\"中\"}");
     EXPECT_EQ(lines[1].substr(13), "n=5 s=x %");
     EXPECT_EQ(lines[2].size(), 8191u);  // prefix included, cut to 8191 bytes
@@ -199,7 +200,8 @@ TEST(Log, ProcessWriterAppendsWithinMilliseconds) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(13), "first");
     EXPECT_EQ(lines[1].substr(13), "second");
-    printf("[measured] two lines on disk after %llu ms\n", static_cast<unsigned long long>(GetTickCount64() - start));
+    printf("[measured] two lines on disk after %llu ms\n",
+           static_cast<unsigned long long>(GetTickCount64() - start));
 }
 
 TEST(Log, NothingIsTakenOnceTheQuitSignalIsRaised) {
@@ -242,11 +244,13 @@ TEST(Log, ProcessWriterDrainsAtExit) {
     const std::string dir = FreshProgramDir("log_exit", true);
     char self[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string commandLine = "\"" + std::string(self) + "\" --child log-burst \"" + dir.substr(0, dir.size() - 1) + "\" 900";
+    std::string commandLine =
+        "\"" + std::string(self) + "\" --child log-burst \"" + dir.substr(0, dir.size() - 1) + "\" 900";
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info = {};
-    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &info));
     ASSERT_EQ(WaitForSingleObject(info.hProcess, 20000), WAIT_OBJECT_0);
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);

@@ -190,8 +190,8 @@ TEST(Thread, TerminationIsAnnouncedOnTheDebugOutput) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info = {};
-    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS, nullptr,
-                               nullptr, &startup, &info));
+    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS,
+                               nullptr, nullptr, &startup, &info));
     std::string texts;
     DWORD exitCode = 0;
     bool running = true;
@@ -205,7 +205,8 @@ TEST(Thread, TerminationIsAnnouncedOnTheDebugOutput) {
                 if (!text.fUnicode) {
                     std::string buffer(text.nDebugStringLength, '\0');
                     SIZE_T read = 0;
-                    ReadProcessMemory(info.hProcess, text.lpDebugStringData, &buffer[0], buffer.size(), &read);
+                    ReadProcessMemory(info.hProcess, text.lpDebugStringData, &buffer[0], buffer.size(),
+                                      &read);
                     buffer.resize(read);
                     if (!buffer.empty() && buffer.back() == '\0') buffer.pop_back();
                     texts += buffer;

@@ -19,8 +19,10 @@ protected:
     void SetUp() override { DeleteFileA(path_.c_str()); }
     void TearDown() override { DeleteFileA(path_.c_str()); }
 
-    bool Download(const std::string& route, unsigned& code, uint64_t resumeOffset = 0, unsigned timeoutMs = kTimeoutMs) {
-        return CHttp::GetInstance().DownloadFile(ServerUrl(route), path_, code, kNoHeader, timeoutMs, resumeOffset);
+    bool Download(const std::string& route, unsigned& code, uint64_t resumeOffset = 0,
+                  unsigned timeoutMs = kTimeoutMs) {
+        return CHttp::GetInstance().DownloadFile(ServerUrl(route), path_, code, kNoHeader, timeoutMs,
+                                                 resumeOffset);
     }
 
     const std::string path_ = "download-test.bin";
@@ -122,7 +124,8 @@ TEST_F(DownloadFileTest, FileThatCannotBeOpenedFailsWithoutTouchingAnything) {
     };
     for (const std::string& path : paths) {
         unsigned code = 0;
-        EXPECT_FALSE(CHttp::GetInstance().DownloadFile(ServerUrl("/file/1000"), path, code, kNoHeader, kTimeoutMs, 0))
+        EXPECT_FALSE(
+            CHttp::GetInstance().DownloadFile(ServerUrl("/file/1000"), path, code, kNoHeader, kTimeoutMs, 0))
             << path;
         EXPECT_EQ(code, CHttp::kCodeWriteError) << path;
     }
@@ -135,9 +138,11 @@ TEST_F(DownloadFileTest, ChinesePathInTheSystemCodePage) {
     const std::string path = "下载的脚本.bin";  // GBK bytes
     DeleteFileA(path.c_str());
     unsigned code = 99;
-    ASSERT_TRUE(CHttp::GetInstance().DownloadFile(ServerUrl("/file/500"), path, code, kNoHeader, kTimeoutMs, 0));
+    ASSERT_TRUE(
+        CHttp::GetInstance().DownloadFile(ServerUrl("/file/500"), path, code, kNoHeader, kTimeoutMs, 0));
     // The file carries the Chinese name, looked up here by its UTF-16 name.
-    HANDLE file = CreateFileW(L"下载的脚本.bin", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileW(L"下载的脚本.bin", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     LARGE_INTEGER size = {};
     GetFileSizeEx(file, &size);
@@ -159,8 +164,8 @@ TEST_F(DownloadFileTest, LargeFileArrivesWhole) {
 TEST_F(DownloadFileTest, FileStaysReadableByOthersDuringTheDownload) {
     REQUIRE_TEST_SERVER();
     // Another handle that shares reading and writing, open across the whole transfer.
-    HANDLE other = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                               0, nullptr);
+    HANDLE other = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_ALWAYS, 0, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     unsigned code = 99;
     EXPECT_TRUE(Download("/file/2000", code));

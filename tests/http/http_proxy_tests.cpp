@@ -114,8 +114,8 @@ TEST(DiscoverProxy, RealWinHttpQueryLeavesTransfersWorking) {
     const uint64_t start = http_test::NowMs();
     const ProxyChoice choice = DiscoverProxy(url);
     const uint64_t elapsed = http_test::NowMs() - start;
-    std::printf("WinHTTP discovery: proxy \"%ls\" socks %d, %llu ms\n", choice.proxy.c_str(), choice.socks ? 1 : 0,
-                static_cast<unsigned long long>(elapsed));
+    std::printf("WinHTTP discovery: proxy \"%ls\" socks %d, %llu ms\n", choice.proxy.c_str(),
+                choice.socks ? 1 : 0, static_cast<unsigned long long>(elapsed));
     // The test bed configures no proxy: whatever Wine answers, the transfer must still go through.
     std::string answer;
     unsigned code = 99;

@@ -15,7 +15,8 @@ using http_test::ServerUrl;
 
 namespace {
 
-const wchar_t kConnectionsKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Connections";
+const wchar_t kConnectionsKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Connections";
 const wchar_t kSettingsValue[] = L"DefaultConnectionSettings";
 
 // Flags of the connection settings record.
@@ -49,19 +50,21 @@ std::vector<BYTE> SettingsRecord(DWORD flags, const std::string& proxy, const st
 class SystemProxyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kConnectionsKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
-                                  &key_, nullptr),
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kConnectionsKey, 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                                  nullptr, &key_, nullptr),
                   ERROR_SUCCESS);
         DWORD type = 0, size = 0;
         if (RegQueryValueExW(key_, kSettingsValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
             saved_.resize(size);
-            hadValue_ = RegQueryValueExW(key_, kSettingsValue, nullptr, &type, saved_.data(), &size) == ERROR_SUCCESS;
+            hadValue_ =
+                RegQueryValueExW(key_, kSettingsValue, nullptr, &type, saved_.data(), &size) == ERROR_SUCCESS;
         }
     }
     void TearDown() override {
         if (!key_) return;
         if (hadValue_) {
-            RegSetValueExW(key_, kSettingsValue, 0, REG_BINARY, saved_.data(), static_cast<DWORD>(saved_.size()));
+            RegSetValueExW(key_, kSettingsValue, 0, REG_BINARY, saved_.data(),
+                           static_cast<DWORD>(saved_.size()));
         } else {
             RegDeleteValueW(key_, kSettingsValue);
         }
@@ -70,7 +73,8 @@ protected:
 
     void Configure(DWORD flags, const std::string& proxy, const std::string& script = std::string()) {
         const std::vector<BYTE> record = SettingsRecord(flags, proxy, script);
-        ASSERT_EQ(RegSetValueExW(key_, kSettingsValue, 0, REG_BINARY, record.data(), static_cast<DWORD>(record.size())),
+        ASSERT_EQ(RegSetValueExW(key_, kSettingsValue, 0, REG_BINARY, record.data(),
+                                 static_cast<DWORD>(record.size())),
                   ERROR_SUCCESS);
     }
 
@@ -94,7 +98,9 @@ protected:
     std::vector<BYTE> saved_;
 };
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
 
 TEST_F(SystemProxyTest, ManualPerSchemeListCarriesHttpThroughTheHttpEntry) {
     REQUIRE_TEST_SERVER();

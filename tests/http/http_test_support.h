@@ -26,10 +26,10 @@ inline std::string ServerUrl(const std::string& path) {
 }
 
 // Every test that talks to the server starts with this: without the server it fails loudly.
-#define REQUIRE_TEST_SERVER()                                                                   \
-    do {                                                                                        \
-        if (http_test::ServerPort() == 0)                                                       \
-            FAIL() << "TESTBED_HTTP_PORT is not set: run the tests through dev/test-all.sh";    \
+#define REQUIRE_TEST_SERVER()                                                                \
+    do {                                                                                     \
+        if (http_test::ServerPort() == 0)                                                    \
+            FAIL() << "TESTBED_HTTP_PORT is not set: run the tests through dev/test-all.sh"; \
     } while (0)
 
 // Bytes [start, start + length) of the server's /file/SIZE content: byte i is i % 251.
@@ -53,6 +53,8 @@ inline bool FileExists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-inline uint64_t NowMs() { return GetTickCount64(); }
+inline uint64_t NowMs() {
+    return GetTickCount64();
+}
 
 }  // namespace http_test

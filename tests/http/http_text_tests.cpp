@@ -61,10 +61,14 @@ TEST(FromUtf8, BrokenInputGivesReplacementsNotGarbage) {
     // Bytes that are no UTF-8, a cut sequence, a character GBK lacks: each gives some text
     // without crashing, and the good parts around it survive.
     const std::string broken[] = {
-        "ok\xFF" "end",
-        "ok\xE4\xB8" "end",        // 中 cut after two of its three bytes
-        "ok\xF0\x9F\x98\x80" "end",  // an emoji: no GBK form
-        "ok\xC0\xAF" "end",        // overlong form of '/'
+        "ok\xFF"
+        "end",
+        "ok\xE4\xB8"
+        "end",  // 中 cut after two of its three bytes
+        "ok\xF0\x9F\x98\x80"
+        "end",  // an emoji: no GBK form
+        "ok\xC0\xAF"
+        "end",  // overlong form of '/'
     };
     for (const std::string& text : broken) {
         const std::string converted = CHttp::FromUtf8(text);
@@ -77,7 +81,8 @@ TEST(FromUtf8, BrokenInputGivesReplacementsNotGarbage) {
 
 TEST(ToUtf8, BrokenInputKeepsTheGoodParts) {
     // A lone lead byte at the end and a lead byte followed by an invalid trail byte.
-    for (const std::string& text : {std::string("ok\xD6"), std::string("ok\xD6\x20" "end")}) {
+    for (const std::string& text : {std::string("ok\xD6"), std::string("ok\xD6\x20"
+                                                                       "end")}) {
         const std::string converted = CHttp::ToUtf8(text);
         EXPECT_EQ(converted.rfind("ok", 0), 0u) << converted;
         EXPECT_EQ(converted.find('\xD6'), std::string::npos) << converted;

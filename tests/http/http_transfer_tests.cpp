@@ -18,7 +18,8 @@ TEST(HttpGet, ReturnsTheBodyWithCodeZero) {
     REQUIRE_TEST_SERVER();
     std::string answer = "stale";
     unsigned code = 99;
-    EXPECT_TRUE(CHttp::GetInstance().HttpGet(ServerUrl("/text"), answer, code, kNoHeader, kTimeoutMs, kNoReferer));
+    EXPECT_TRUE(
+        CHttp::GetInstance().HttpGet(ServerUrl("/text"), answer, code, kNoHeader, kTimeoutMs, kNoReferer));
     EXPECT_EQ(answer, "hello from the test server");
     EXPECT_EQ(code, 0u);
 }
@@ -27,7 +28,8 @@ TEST(HttpGet, PartialContentCountsAsSuccess) {
     REQUIRE_TEST_SERVER();
     std::string answer;
     unsigned code = 99;
-    EXPECT_TRUE(CHttp::GetInstance().HttpGet(ServerUrl("/partial"), answer, code, kNoHeader, kTimeoutMs, kNoReferer));
+    EXPECT_TRUE(
+        CHttp::GetInstance().HttpGet(ServerUrl("/partial"), answer, code, kNoHeader, kTimeoutMs, kNoReferer));
     EXPECT_EQ(answer, "partial body");
     EXPECT_EQ(code, 0u);
 }
@@ -37,8 +39,8 @@ TEST(HttpGet, RefusedStatusesFailWithTheStatusAndAnEmptyAnswer) {
     for (const unsigned status : {201u, 204u, 400u, 403u, 404u, 500u, 503u}) {
         std::string answer = "stale";
         unsigned code = 0;
-        EXPECT_FALSE(CHttp::GetInstance().HttpGet(ServerUrl("/status/" + std::to_string(status)), answer, code,
-                                                  kNoHeader, kTimeoutMs, kNoReferer))
+        EXPECT_FALSE(CHttp::GetInstance().HttpGet(ServerUrl("/status/" + std::to_string(status)), answer,
+                                                  code, kNoHeader, kTimeoutMs, kNoReferer))
             << status;
         EXPECT_EQ(code, status);
         EXPECT_EQ(answer, "") << status;
@@ -52,8 +54,8 @@ TEST(HttpGet, TransferFailuresGiveTheLibcurlNumber) {
         unsigned code;
     };
     const Case cases[] = {
-        {"http://127.0.0.1:1/text", 7},                         // nothing listens: cannot connect
-        {"http://", 3},                                         // malformed address
+        {"http://127.0.0.1:1/text", 7},                                   // nothing listens: cannot connect
+        {"http://", 3},                                                   // malformed address
         {"file:///C:/windows/win.ini", CHttp::kCodeUnsupportedProtocol},  // not HTTP: refused
         {"ftp://127.0.0.1/x", CHttp::kCodeUnsupportedProtocol},
         {ServerUrl("/redirect-loop"), CHttp::kCodeTooManyRedirects},
@@ -63,7 +65,8 @@ TEST(HttpGet, TransferFailuresGiveTheLibcurlNumber) {
     for (const Case& c : cases) {
         std::string answer;
         unsigned code = 0;
-        EXPECT_FALSE(CHttp::GetInstance().HttpGet(c.url, answer, code, kNoHeader, kTimeoutMs, kNoReferer)) << c.url;
+        EXPECT_FALSE(CHttp::GetInstance().HttpGet(c.url, answer, code, kNoHeader, kTimeoutMs, kNoReferer))
+            << c.url;
         EXPECT_EQ(code, c.code) << c.url;
         EXPECT_EQ(answer, "") << c.url;
     }
@@ -89,7 +92,8 @@ TEST(HttpGet, SendsTheHeaderLineAndRefererOnlyWhenGiven) {
     EXPECT_NE(answer.find("\nX-Token: abc 123\n"), std::string::npos) << answer;
     EXPECT_NE(answer.find("\nReferer: http://referer.example/page\n"), std::string::npos) << answer;
 
-    ASSERT_TRUE(CHttp::GetInstance().HttpGet(ServerUrl("/echo"), answer, code, kNoHeader, kTimeoutMs, kNoReferer));
+    ASSERT_TRUE(
+        CHttp::GetInstance().HttpGet(ServerUrl("/echo"), answer, code, kNoHeader, kTimeoutMs, kNoReferer));
     EXPECT_EQ(answer.find("X-Token"), std::string::npos) << answer;
     EXPECT_EQ(answer.find("Referer"), std::string::npos) << answer;
 }
@@ -98,8 +102,9 @@ TEST(HttpGet, LineBreaksCannotAddHeaderLines) {
     REQUIRE_TEST_SERVER();
     std::string answer;
     unsigned code = 0;
-    ASSERT_TRUE(CHttp::GetInstance().HttpGet(ServerUrl("/echo"), answer, code, "X-Token: abc\r\nX-Injected: 1",
-                                             kTimeoutMs, "http://ref.example/\r\nX-Also-Injected: 2"));
+    ASSERT_TRUE(CHttp::GetInstance().HttpGet(ServerUrl("/echo"), answer, code,
+                                             "X-Token: abc\r\nX-Injected: 1", kTimeoutMs,
+                                             "http://ref.example/\r\nX-Also-Injected: 2"));
     EXPECT_NE(answer.find("\nX-Token: abc\n"), std::string::npos) << answer;
     EXPECT_NE(answer.find("\nReferer: http://ref.example/\n"), std::string::npos) << answer;
     EXPECT_EQ(answer.find("Injected"), std::string::npos) << answer;
@@ -119,15 +124,16 @@ TEST(HttpGet, MalformedAddressesFailCleanly) {
     for (const std::string& url : urls) {
         std::string answer;
         unsigned code = 0;
-        EXPECT_FALSE(CHttp::GetInstance().HttpGet(url, answer, code, kNoHeader, kTimeoutMs, kNoReferer)) << url;
+        EXPECT_FALSE(CHttp::GetInstance().HttpGet(url, answer, code, kNoHeader, kTimeoutMs, kNoReferer))
+            << url;
         EXPECT_NE(code, 0u) << url;
         EXPECT_EQ(answer, "") << url;
     }
     // A very long address is sent whole (the server answers it with 404 for an unknown route).
     std::string answer;
     unsigned code = 0;
-    EXPECT_FALSE(CHttp::GetInstance().HttpGet(ServerUrl("/" + std::string(60000, 'a')), answer, code, kNoHeader,
-                                              kTimeoutMs, kNoReferer));
+    EXPECT_FALSE(CHttp::GetInstance().HttpGet(ServerUrl("/" + std::string(60000, 'a')), answer, code,
+                                              kNoHeader, kTimeoutMs, kNoReferer));
     EXPECT_EQ(code, 404u);
 }
 
@@ -135,7 +141,8 @@ TEST(HttpGet, AnswerStopsAtAZeroByte) {
     REQUIRE_TEST_SERVER();
     std::string answer;
     unsigned code = 0;
-    ASSERT_TRUE(CHttp::GetInstance().HttpGet(ServerUrl("/zero"), answer, code, kNoHeader, kTimeoutMs, kNoReferer));
+    ASSERT_TRUE(
+        CHttp::GetInstance().HttpGet(ServerUrl("/zero"), answer, code, kNoHeader, kTimeoutMs, kNoReferer));
     EXPECT_EQ(answer, "abc");
 }
 
@@ -166,13 +173,13 @@ TEST(HttpGet, TransfersRunOnSeveralThreadsAtOnce) {
         threads.emplace_back([i, &answers, &results] {
             unsigned code = 0;
             if (i % 2) {
-                results[i] = CHttp::GetInstance().HttpGet(ServerUrl("/text"), answers[i], code, kNoHeader, kTimeoutMs,
-                                                          kNoReferer);
+                results[i] = CHttp::GetInstance().HttpGet(ServerUrl("/text"), answers[i], code, kNoHeader,
+                                                          kTimeoutMs, kNoReferer);
             } else {
                 const std::string path = "thread-" + std::to_string(i) + ".bin";
                 DeleteFileA(path.c_str());
-                results[i] = CHttp::GetInstance().DownloadFile(ServerUrl("/file/" + std::to_string(kFileSize)), path,
-                                                               code, kNoHeader, kTimeoutMs, 0);
+                results[i] = CHttp::GetInstance().DownloadFile(
+                    ServerUrl("/file/" + std::to_string(kFileSize)), path, code, kNoHeader, kTimeoutMs, 0);
                 answers[i] = http_test::ReadFileBytes(path);
                 DeleteFileA(path.c_str());
             }
@@ -195,10 +202,12 @@ TEST(HttpPost, SendsTheBodyWithTheFormContentType) {
     REQUIRE_TEST_SERVER();
     std::string answer;
     unsigned code = 0;
-    ASSERT_TRUE(CHttp::GetInstance().HttpPost(ServerUrl("/echo"), answer, "a=1&b=%7B%7D", code, kNoHeader, kTimeoutMs));
+    ASSERT_TRUE(CHttp::GetInstance().HttpPost(ServerUrl("/echo"), answer, "a=1&b=%7B%7D", code, kNoHeader,
+                                              kTimeoutMs));
     EXPECT_EQ(code, 200u);
     EXPECT_EQ(answer.rfind("POST /echo\n", 0), 0u) << answer;
-    EXPECT_NE(answer.find("\nContent-Type: application/x-www-form-urlencoded\n"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("\nContent-Type: application/x-www-form-urlencoded\n"), std::string::npos)
+        << answer;
     EXPECT_NE(answer.find("\nContent-Length: 12\n"), std::string::npos) << answer;
     EXPECT_EQ(answer.substr(answer.size() - 13), "\na=1&b=%7B%7D");
 }
@@ -218,11 +227,13 @@ TEST(HttpPost, OnlyStatus200SucceedsAndTheAnswerIsKeptEitherWay) {
         unsigned status;
         bool success;
     };
-    for (const Case c : {Case{200, true}, Case{206, false}, Case{201, false}, Case{404, false}, Case{500, false}}) {
+    for (const Case c :
+         {Case{200, true}, Case{206, false}, Case{201, false}, Case{404, false}, Case{500, false}}) {
         std::string answer;
         unsigned code = 0;
         const std::string url = ServerUrl("/echo?status=" + std::to_string(c.status));
-        EXPECT_EQ(CHttp::GetInstance().HttpPost(url, answer, "body-text", code, kNoHeader, kTimeoutMs), c.success)
+        EXPECT_EQ(CHttp::GetInstance().HttpPost(url, answer, "body-text", code, kNoHeader, kTimeoutMs),
+                  c.success)
             << c.status;
         EXPECT_EQ(code, c.status);
         EXPECT_EQ(answer.substr(answer.size() - 10), "\nbody-text") << c.status;
@@ -233,12 +244,14 @@ TEST(HttpPost, TransferFailureGivesTheLibcurlNumber) {
     REQUIRE_TEST_SERVER();
     std::string answer;
     unsigned code = 0;
-    EXPECT_FALSE(CHttp::GetInstance().HttpPost("http://127.0.0.1:1/echo", answer, "x", code, kNoHeader, kTimeoutMs));
+    EXPECT_FALSE(
+        CHttp::GetInstance().HttpPost("http://127.0.0.1:1/echo", answer, "x", code, kNoHeader, kTimeoutMs));
     EXPECT_EQ(code, 7u);
     EXPECT_EQ(answer, "");
 
     const uint64_t start = http_test::NowMs();
-    EXPECT_FALSE(CHttp::GetInstance().HttpPost(ServerUrl("/stall?seconds=20"), answer, "x", code, kNoHeader, 2000));
+    EXPECT_FALSE(
+        CHttp::GetInstance().HttpPost(ServerUrl("/stall?seconds=20"), answer, "x", code, kNoHeader, 2000));
     EXPECT_EQ(code, CHttp::kCodeTimedOut);
     EXPECT_LT(http_test::NowMs() - start, 8000u);
 }

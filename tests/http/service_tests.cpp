@@ -22,7 +22,8 @@ TEST(ServiceRequests, RequestObjectsAreCompactJsonInMemberOrder) {
     EXPECT_EQ(RecommendScriptVersionRequestJson("1,2,3"), "{\"ids\":\"1,2,3\"}");
     EXPECT_EQ(ShareScriptVersionRequestJson("7,8"), "{\"scriptids\":\"7,8\"}");
     EXPECT_EQ(SetRecommendScriptCountRequestJson("5"), "{\"id\":\"5\",\"type\":\"1\"}");
-    EXPECT_EQ(SetShareScriptCountRequestJson("9", kPhoneGbk), "{\"scriptid\":\"9\",\"phone\":\"" + kPhoneUtf8 + "\"}");
+    EXPECT_EQ(SetShareScriptCountRequestJson("9", kPhoneGbk),
+              "{\"scriptid\":\"9\",\"phone\":\"" + kPhoneUtf8 + "\"}");
     EXPECT_EQ(SetShareScriptCountRequestJson("9", CurrentAccount()), "{\"scriptid\":\"9\",\"phone\":\"\"}");
     EXPECT_EQ(CurrentAccount(), "");
 }
@@ -35,7 +36,8 @@ TEST(ServiceRequests, UrlsAndBodiesPerEndpoint) {
     const Case cases[] = {
         // Public service: the UTF-8 JSON appended as it stands.
         {ScriptInfoUrl(kBase, "1024"), kBase + "/api/GetScriptInfo?Data={\"ScriptId\":\"1024\"}"},
-        {ScriptInfoUrl(kBase, kScriptGbk), kBase + "/api/GetScriptInfo?Data={\"ScriptId\":\"" + kScriptUtf8 + "\"}"},
+        {ScriptInfoUrl(kBase, kScriptGbk),
+         kBase + "/api/GetScriptInfo?Data={\"ScriptId\":\"" + kScriptUtf8 + "\"}"},
         // Enterprise service: the enciphered data is empty, so the URLs end with "data=".
         {RecommendScriptVersionUrl(kBase, "1,2,3"), kBase + "/api/DES_GetRecommendScriptVersion?data="},
         {ShareScriptVersionUrl(kBase, "7,8"), kBase + "/api/DES_GetShareScriptVersion?data="},
@@ -82,7 +84,7 @@ TEST(ServiceAnswers, UnknownOrBrokenScriptInfoReadsAsUnknown) {
         "{\"Data\":{}}",
         "{\"Data\":{\"Id\":42}}",  // the id must be a text
         "{\"Data\":{\"Id\":\"1\"}} trailing",
-        std::string(5000, '[') + std::string(5000, ']'),  // nesting deeper than the parser allows
+        std::string(5000, '[') + std::string(5000, ']'),   // nesting deeper than the parser allows
         std::string("{\"Data\":{\"Id\":\"1\"}}\0{}", 22),  // a zero byte and more after the value
         "\xFF\xFE{\"Data\":{\"Id\":\"1\"}}",
     };
@@ -176,7 +178,8 @@ TEST(ServiceAnswers, ShareVersionsWithoutTheirMembers) {
 
 TEST(ServiceAnswers, RecommendVersionsAndDateTime) {
     const JsonPtr inner = DecodeEnterprisePlaintext(
-        "{\"Data\":[{\"id\":\"3\",\"downloadurl\":\"http://d/3\",\"SCRIPTVERSION\":\"2.0\"},\"x\",{\"Id\":\"4\"}]}");
+        "{\"Data\":[{\"id\":\"3\",\"downloadurl\":\"http://d/"
+        "3\",\"SCRIPTVERSION\":\"2.0\"},\"x\",{\"Id\":\"4\"}]}");
     ASSERT_TRUE(inner);
     const std::vector<RecommendVersion> versions = ReadRecommendVersions(inner.get());
     ASSERT_EQ(versions.size(), 2u);
@@ -222,7 +225,8 @@ TEST_F(ServiceConfigTest, ConfiguredAddressesLoseTrailingSlashes) {
 }
 
 TEST_F(ServiceConfigTest, EmptyKeyFallsBackToItsDefault) {
-    http_test::WriteFileBytes(path_, "[Service]\r\nPublicScriptService=\r\nEnterpriseService=http://e.example\r\n");
+    http_test::WriteFileBytes(path_,
+                              "[Service]\r\nPublicScriptService=\r\nEnterpriseService=http://e.example\r\n");
     const ServiceAddresses addresses = ReadServiceAddresses(path_);
     EXPECT_EQ(addresses.publicScriptService, kDefaultPublicScriptService);
     EXPECT_EQ(addresses.enterpriseService, "http://e.example");
@@ -240,7 +244,9 @@ TEST(ServiceConfig, ProgramDirIsTheFolderOfTheRunningProgram) {
 
 // ---- On the wire ------------------------------------------------------------------------------
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
 
 TEST(ServiceOnTheWire, RequestsArriveAsBuilt) {
     REQUIRE_TEST_SERVER();
@@ -251,11 +257,13 @@ TEST(ServiceOnTheWire, RequestsArriveAsBuilt) {
     ASSERT_TRUE(CHttp::GetInstance().HttpGet(ScriptInfoUrl(base, kScriptGbk), answer, code, "", 30000, ""));
     EXPECT_EQ(FirstLine(answer), "GET /api/GetScriptInfo?Data={\"ScriptId\":\"" + kScriptUtf8 + "\"}");
 
-    ASSERT_TRUE(CHttp::GetInstance().HttpGet(ShareScriptVersionUrl(base, "7,8"), answer, code, "", 30000, ""));
+    ASSERT_TRUE(
+        CHttp::GetInstance().HttpGet(ShareScriptVersionUrl(base, "7,8"), answer, code, "", 30000, ""));
     EXPECT_EQ(FirstLine(answer), "GET /api/DES_GetShareScriptVersion?data=");
 
     ASSERT_TRUE(CHttp::GetInstance().HttpPost(SetShareScriptCountUrl(base), answer,
-                                              SetShareScriptCountBody("9", CurrentAccount()), code, "", 30000));
+                                              SetShareScriptCountBody("9", CurrentAccount()), code, "",
+                                              30000));
     EXPECT_EQ(FirstLine(answer), "POST /api/DES_SetShareScriptCount");
     EXPECT_NE(answer.find("\nContent-Length: 0\n"), std::string::npos) << answer;
 }
@@ -264,7 +272,8 @@ TEST(ServiceOnTheWire, Utf8AnswerDecodesToSystemCodePageText) {
     REQUIRE_TEST_SERVER();
     std::string answer;
     unsigned code = 0;
-    ASSERT_TRUE(CHttp::GetInstance().HttpGet(http_test::ServerUrl("/json-utf8"), answer, code, "", 30000, ""));
+    ASSERT_TRUE(
+        CHttp::GetInstance().HttpGet(http_test::ServerUrl("/json-utf8"), answer, code, "", 30000, ""));
     const JsonPtr parsed = DecodePublicAnswer(answer);
     const ServiceScriptInfo info = ReadScriptInfo(parsed.get());
     EXPECT_TRUE(info.known);

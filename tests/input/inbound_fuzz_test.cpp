@@ -32,8 +32,8 @@ constexpr uint32_t kSeed = 0x5EED1234;
 constexpr size_t kMiB = 1u << 20;
 
 // Data kinds that carry a launch object (any kind but the three commands).
-const ULONG_PTR kRelaunchKinds[] = {0, 1, 2, 77, 2000, 2999, 3001, 4999, 5001, 20200400, 20200402, 0x7FFFFFFF,
-                                    static_cast<ULONG_PTR>(-1)};
+const ULONG_PTR kRelaunchKinds[] = {
+    0, 1, 2, 77, 2000, 2999, 3001, 4999, 5001, 20200400, 20200402, 0x7FFFFFFF, static_cast<ULONG_PTR>(-1)};
 
 const ULONG_PTR kCommandKinds[] = {inbound::kShellCommand, inbound::kRightsUpdate, inbound::kMicrophoneText};
 // One of each: the three commands and a relaunch.
@@ -53,12 +53,17 @@ const char* const kNotStrings[] = {"5", "0", "true", "null", "[\"a\"]", "{\"a\":
 
 // Launch keys and whether each is a number.
 const std::pair<const char*, bool> kLaunchKeys[] = {
-    {"nWinID", true},       {"nOrderID", true},      {"szDeviceTcpHost", false}, {"szDeviceVideoHost", false},
-    {"szDevName", false},   {"szUCID", false},       {"nShowMult", true},        {"nBroadHW", true},
-    {"szPhoneName", false}, {"szDeviceSigner", false}, {"nShowADB", true},       {"PostFolderName", false},
-    {"HDIPArg", false},     {"SDIPArg", false},      {"nPngMode", true},         {"nIsRoot", true},
-    {"nRootUser", true},    {"nShakeUser", true},    {"nScanQRUser", true},      {"nOcrUser", true},
-    {"nVideoMode", true},   {"nRecodeTime", true},
+    {"nWinID", true},           {"nOrderID", true},
+    {"szDeviceTcpHost", false}, {"szDeviceVideoHost", false},
+    {"szDevName", false},       {"szUCID", false},
+    {"nShowMult", true},        {"nBroadHW", true},
+    {"szPhoneName", false},     {"szDeviceSigner", false},
+    {"nShowADB", true},         {"PostFolderName", false},
+    {"HDIPArg", false},         {"SDIPArg", false},
+    {"nPngMode", true},         {"nIsRoot", true},
+    {"nRootUser", true},        {"nShakeUser", true},
+    {"nScanQRUser", true},      {"nOcrUser", true},
+    {"nVideoMode", true},       {"nRecodeTime", true},
 };
 
 // Seeded generator of invalid blocks.
@@ -69,7 +74,8 @@ public:
     size_t Below(size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
     // Sizes spread evenly over the orders of magnitude from 1 byte to `max`.
     size_t LogSize(size_t max) {
-        const double exponent = std::uniform_real_distribution<double>(0.0, std::log2(static_cast<double>(max)))(rng_);
+        const double exponent =
+            std::uniform_real_distribution<double>(0.0, std::log2(static_cast<double>(max)))(rng_);
         return std::min(max, static_cast<size_t>(std::pow(2.0, exponent)));
     }
     std::string Bytes(size_t n, unsigned char lowest) {
@@ -81,9 +87,14 @@ public:
     // Noise made of JSON's own characters and words, so that the parser gets further than the
     // first byte. It holds no digits: no right can get a number, and no launch object is whole.
     std::string JsonNoise(size_t n) {
-        static const char* const pieces[] = {"{", "}", "[", "]", ":", ",", "\"", "\\", "\\u", "true", "fals",
-                                             "null", " ", "\n", "\"nRootUser\"", "\"szFun\"", "\"adbCmd\"",
-                                             "\"nOrderID\"", "\xB2\xE2", "\xFF", "-", ".", "e"};
+        static const char* const pieces[] = {"{",         "}",          "[",
+                                             "]",         ":",          ",",
+                                             "\"",        "\\",         "\\u",
+                                             "true",      "fals",       "null",
+                                             " ",         "\n",         "\"nRootUser\"",
+                                             "\"szFun\"", "\"adbCmd\"", "\"nOrderID\"",
+                                             "\xB2\xE2",  "\xFF",       "-",
+                                             ".",         "e"};
         static const char* const openings[] = {"{", "[", "\"", ""};
         std::string out = openings[Below(4)];
         while (out.size() < n) out += pieces[Below(sizeof(pieces) / sizeof(pieces[0]))];
@@ -96,22 +107,43 @@ private:
     std::mt19937 rng_;
 };
 
-ULONG_PTR RelaunchKind(BlockMaker& make) { return kRelaunchKinds[make.Below(sizeof(kRelaunchKinds) / sizeof(kRelaunchKinds[0]))]; }
+ULONG_PTR RelaunchKind(BlockMaker& make) {
+    return kRelaunchKinds[make.Below(sizeof(kRelaunchKinds) / sizeof(kRelaunchKinds[0]))];
+}
 
 // Texts that are no JSON, or JSON that no handler takes; for every kind.
 std::vector<std::string> MalformedTexts() {
     std::vector<std::string> texts = {
-        "not json", "{", "}", "[", "]", "nul", "tru", "\"open", "{\"a\":}", "{'nRootUser':1}", "{\"nRootUser\" 1}",
-        "{\"nRootUser\":1,}", "{,}", "{\"a\":1}}", "[]", "null", "42", "-0", "\"text\"", "true", "1e999",
+        "not json",
+        "{",
+        "}",
+        "[",
+        "]",
+        "nul",
+        "tru",
+        "\"open",
+        "{\"a\":}",
+        "{'nRootUser':1}",
+        "{\"nRootUser\" 1}",
+        "{\"nRootUser\":1,}",
+        "{,}",
+        "{\"a\":1}}",
+        "[]",
+        "null",
+        "42",
+        "-0",
+        "\"text\"",
+        "true",
+        "1e999",
         "\xCE\xD2\xB5\xC4\xCA\xD6\xBB\xFA",  // GBK text
-        "{\"\xFF\xFE\":\"\x80\"}x",            // bytes that are no UTF-8
+        "{\"\xFF\xFE\":\"\x80\"}x",          // bytes that are no UTF-8
     };
-    texts.push_back(std::string(5000, '['));                        // deeper than the parser allows
+    texts.push_back(std::string(5000, '['));  // deeper than the parser allows
     std::string deepObjects;
     for (int i = 0; i < 2000; ++i) deepObjects += "{\"a\":";
     texts.push_back(deepObjects);
-    texts.push_back(std::string("\0{\"nRootUser\":1}", 16));        // the text ends at the zero byte
-    texts.push_back(std::string("{\"nRootUser\":\0 1}", 17));      // cut by a zero inside
+    texts.push_back(std::string("\0{\"nRootUser\":1}", 16));   // the text ends at the zero byte
+    texts.push_back(std::string("{\"nRootUser\":\0 1}", 17));  // cut by a zero inside
     texts.push_back(std::string(reinterpret_cast<const char*>(L"{\"nRootUser\":1}"), 30));  // UTF-16
     return texts;
 }
@@ -119,10 +151,12 @@ std::vector<std::string> MalformedTexts() {
 std::vector<std::string> WrongTypedRights() {
     std::vector<std::string> texts;
     for (const char* right : kRights) {
-        for (const char* value : kNotNumbers) texts.push_back(std::string("{\"") + right + "\":" + value + "}");
+        for (const char* value : kNotNumbers)
+            texts.push_back(std::string("{\"") + right + "\":" + value + "}");
     }
     std::string all = "{";
-    for (const char* right : kRights) all += std::string(all.size() > 1 ? "," : "") + "\"" + right + "\":\"1\"";
+    for (const char* right : kRights)
+        all += std::string(all.size() > 1 ? "," : "") + "\"" + right + "\":\"1\"";
     texts.push_back(all + "}");
     return texts;
 }
@@ -151,7 +185,8 @@ std::vector<std::string> WrongTypedLaunches() {
 
 std::vector<std::string> WrongShellCommands() {
     std::vector<std::string> texts;
-    for (const char* value : kNotStrings) texts.push_back(std::string("{\"adbCmd\":") + value + ",\"shellCmd\":\"ls\"}");
+    for (const char* value : kNotStrings)
+        texts.push_back(std::string("{\"adbCmd\":") + value + ",\"shellCmd\":\"ls\"}");
     texts.push_back("{\"shellCmd\":\"ls\"}");
     texts.push_back("{\"adbCmd\":\"\"}");
     texts.push_back("{\"adbCmd\":\"format\",\"shellCmd\":\"ls\"}");  // no command of that name
@@ -162,7 +197,8 @@ std::vector<std::string> WrongShellCommands() {
 // The whole run's blocks: `randomCount` random ones up to `maxSize`, the tables above for every
 // kind, cut-off valid objects; `micMax` limits the microphone blocks (which a connected window
 // passes on to the phone).
-std::vector<Block> MakeBlocks(BlockMaker& make, size_t randomCount, size_t maxSize, size_t micMax, int cutCount) {
+std::vector<Block> MakeBlocks(BlockMaker& make, size_t randomCount, size_t maxSize, size_t micMax,
+                              int cutCount) {
     std::vector<Block> blocks;
     auto add = [&](ULONG_PTR kind, std::string bytes, const std::string& label) {
         if (kind == inbound::kMicrophoneText && bytes.size() > micMax) bytes.resize(micMax);
@@ -175,24 +211,33 @@ std::vector<Block> MakeBlocks(BlockMaker& make, size_t randomCount, size_t maxSi
     for (size_t i = 0; i < randomCount; ++i) {
         const size_t size = make.LogSize(maxSize);
         switch (i % 3) {
-            case 0: add(anyKind(), make.Bytes(size, 0), "random bytes"); break;
-            case 1: add(anyKind(), make.Bytes(size, 1), "random bytes without a zero"); break;
-            default: add(anyKind(), make.JsonNoise(size), "JSON noise"); break;
+            case 0:
+                add(anyKind(), make.Bytes(size, 0), "random bytes");
+                break;
+            case 1:
+                add(anyKind(), make.Bytes(size, 1), "random bytes without a zero");
+                break;
+            default:
+                add(anyKind(), make.JsonNoise(size), "JSON noise");
+                break;
         }
     }
     for (const std::string& text : MalformedTexts()) {
         for (ULONG_PTR kind : kCommandKinds) add(kind, text, "malformed");
         add(RelaunchKind(make), text, "malformed");
     }
-    for (const std::string& text : WrongTypedRights()) add(inbound::kRightsUpdate, text, "rights of the wrong type");
-    for (const std::string& text : WrongTypedLaunches()) add(RelaunchKind(make), text, "launch of the wrong type");
+    for (const std::string& text : WrongTypedRights())
+        add(inbound::kRightsUpdate, text, "rights of the wrong type");
+    for (const std::string& text : WrongTypedLaunches())
+        add(RelaunchKind(make), text, "launch of the wrong type");
     for (const std::string& text : WrongShellCommands()) add(inbound::kShellCommand, text, "console command");
     const std::string validRights = R"({"nRootUser":1,"nShakeUser":1,"nScanQRUser":1,"nOcrUser":1})";
     const std::string validLaunch = PhoneLaunch({{"nOrderID", "777"}});
     for (int i = 0; i < cutCount; ++i) {
         add(inbound::kRightsUpdate, make.Cut(validRights), "cut-off rights");
         add(RelaunchKind(make), make.Cut(validLaunch), "cut-off launch");
-        add(inbound::kShellCommand, make.Cut(R"({"adbCmd":"shell","shellCmd":"ls"})"), "cut-off console command");
+        add(inbound::kShellCommand, make.Cut(R"({"adbCmd":"shell","shellCmd":"ls"})"),
+            "cut-off console command");
     }
     // Empty blocks: no bytes at all, with and without a data pointer, and only zeros.
     for (ULONG_PTR kind : kEachKind) {
@@ -225,10 +270,10 @@ int ThreadCount(DWORD pid) {
 std::string Describe(const LaunchParams& p) {
     std::ostringstream out;
     out << p.nWinID << '|' << p.nOrderID << '|' << p.szDeviceTcpHost << '|' << p.szDeviceVideoHost << '|'
-        << p.szDevName << '|' << p.szUCID << '|' << p.szFirstMsg << '|' << p.nShowMult << '|' << p.nBroadHW << '|'
-        << p.szPhoneName << '|' << p.szDeviceSigner << '|' << p.nShowADB << '|' << p.PostFolderName << '|'
-        << p.HDIPArg << '|' << p.SDIPArg << '|' << p.nPngMode << '|' << p.nIsRoot << '|' << p.nRootUser << '|'
-        << p.nShakeUser << '|' << p.nScanQRUser << '|' << p.nOcrUser << '|' << p.nVideoMode << '|'
+        << p.szDevName << '|' << p.szUCID << '|' << p.szFirstMsg << '|' << p.nShowMult << '|' << p.nBroadHW
+        << '|' << p.szPhoneName << '|' << p.szDeviceSigner << '|' << p.nShowADB << '|' << p.PostFolderName
+        << '|' << p.HDIPArg << '|' << p.SDIPArg << '|' << p.nPngMode << '|' << p.nIsRoot << '|' << p.nRootUser
+        << '|' << p.nShakeUser << '|' << p.nScanQRUser << '|' << p.nOcrUser << '|' << p.nVideoMode << '|'
         << p.nRecodeTime;
     return out.str();
 }
@@ -249,7 +294,8 @@ TEST(InboundFuzz, InvalidBlocksToAWindowOfThisProcessChangeNothingAndLeaveNoThre
     BlockMaker make(kSeed);
     const std::vector<Block> blocks = MakeBlocks(make, 1500, kMiB, kMiB, 150);
     ASSERT_GE(blocks.size(), 2000u);
-    const std::string launch = PhoneLaunch({{"nRootUser", "0"}, {"nShakeUser", "0"}, {"nScanQRUser", "0"}, {"nOcrUser", "0"}});
+    const std::string launch =
+        PhoneLaunch({{"nRootUser", "0"}, {"nShakeUser", "0"}, {"nScanQRUser", "0"}, {"nOcrUser", "0"}});
     InputWindow window(launch);
     const std::string before = Describe(window.Dlg().Params());
 
@@ -289,8 +335,10 @@ TEST(InboundFuzz, InvalidBlocksToAWindowOfThisProcessChangeNothingAndLeaveNoThre
     EXPECT_EQ(window.Dlg().LaunchText(), launch);
     DWORD_PTR answer = 0;
     EXPECT_NE(SendMessageTimeoutA(window.Hwnd(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer), 0);
-    std::printf("[ fuzz     ] %zu blocks, %zu bytes to this process's window in %llu ms; threads %d before, peak %d, %d after\n",
-                blocks.size(), TotalBytes(blocks), static_cast<unsigned long long>(sentAll), base, peak, after);
+    std::printf(
+        "[ fuzz     ] %zu blocks, %zu bytes to this process's window in %llu ms; threads %d before, peak %d, "
+        "%d after\n",
+        blocks.size(), TotalBytes(blocks), static_cast<unsigned long long>(sentAll), base, peak, after);
 
     // The window still takes a valid command afterwards.
     COPYDATASTRUCT valid{inbound::kRightsUpdate, 16, const_cast<char*>("{\"nShakeUser\":1}")};
@@ -310,7 +358,8 @@ TEST(InboundFuzz, InvalidBlocksAcrossProcessesLeaveTheProgramRunningAndItsThread
     for (ULONG_PTR kind : kEachKind) {
         COPYDATASTRUCT data{kind, 3, const_cast<char*>("{x}")};
         DWORD_PTR answer = 0;
-        SendMessageTimeoutA(screen, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 5000, &answer);
+        SendMessageTimeoutA(screen, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 5000,
+                            &answer);
     }
     Sleep(1000);
     const int base = ThreadCount(program.Pid());
@@ -322,8 +371,8 @@ TEST(InboundFuzz, InvalidBlocksAcrossProcessesLeaveTheProgramRunningAndItsThread
         if (blocks[i].nullData) continue;  // a block without data cannot be carried to another process
         COPYDATASTRUCT data = CopyDataOf(blocks[i]);
         DWORD_PTR answer = 1;
-        const LRESULT ok =
-            SendMessageTimeoutA(screen, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 5000, &answer);
+        const LRESULT ok = SendMessageTimeoutA(screen, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                                               SMTO_ABORTIFHUNG, 5000, &answer);
         ASSERT_NE(ok, 0) << "no answer to " << blocks[i].label << " #" << i;
         ASSERT_EQ(answer, 0u) << blocks[i].label << " #" << i;
         if (i % 32 == 0) peak = std::max(peak, ThreadCount(program.Pid()));
@@ -333,8 +382,10 @@ TEST(InboundFuzz, InvalidBlocksAcrossProcessesLeaveTheProgramRunningAndItsThread
     EXPECT_TRUE(WaitUntil([&] { return (after = ThreadCount(program.Pid())) <= base + kThreadSlack; }, 15000))
         << "threads: " << base << " before, " << after << " after";
     EXPECT_TRUE(program.Running());
-    std::printf("[ fuzz     ] %zu blocks, %zu bytes to the program in %llu ms; threads %d before, peak %d, %d after\n",
-                blocks.size(), TotalBytes(blocks), static_cast<unsigned long long>(sentAll), base, peak, after);
+    std::printf(
+        "[ fuzz     ] %zu blocks, %zu bytes to the program in %llu ms; threads %d before, peak %d, %d "
+        "after\n",
+        blocks.size(), TotalBytes(blocks), static_cast<unsigned long long>(sentAll), base, peak, after);
 
     // Still the same window on the same phone: a click on the video reaches the phone.
     const unsigned long long since = Phone().LastCall();

@@ -28,7 +28,8 @@ std::string Title(InputWindow& window) {
 }
 
 TEST(Inbound, RightsUpdateTakesPresentNumbersAndIgnoresMalformedTexts) {
-    InputWindow window(PhoneLaunch({{"nRootUser", "0"}, {"nShakeUser", "0"}, {"nScanQRUser", "0"}, {"nOcrUser", "0"}}));
+    InputWindow window(
+        PhoneLaunch({{"nRootUser", "0"}, {"nShakeUser", "0"}, {"nScanQRUser", "0"}, {"nOcrUser", "0"}}));
     const struct {
         const char* text;
         int root, shake, scan, ocr;
@@ -46,7 +47,12 @@ TEST(Inbound, RightsUpdateTakesPresentNumbersAndIgnoresMalformedTexts) {
         SCOPED_TRACE(step.text);
         EXPECT_EQ(SendCopyData(window.Hwnd(), 5000, step.text), 0);
         // Applied by a thread of its own, then on the window thread.
-        PumpUntil([&] { return window.Dlg().Params().nOcrUser == step.ocr && window.Dlg().Params().nRootUser == step.root; }, 2000);
+        PumpUntil(
+            [&] {
+                return window.Dlg().Params().nOcrUser == step.ocr &&
+                       window.Dlg().Params().nRootUser == step.root;
+            },
+            2000);
         Pump(150);
         const LaunchParams p = window.Dlg().Params();
         EXPECT_EQ(p.nRootUser, step.root);
@@ -74,10 +80,14 @@ TEST(Inbound, MicrophoneTextReachesThePhoneOnlyWithoutSync) {
 TEST(Inbound, RelaunchAppliesAFreshObjectAndKeepsTheSyncState) {
     RelaunchDelay delay(100);
     InputWindow window(PhoneLaunch({{"nShowMult", "2"}}));
-    const std::string fresh = PhoneLaunch({{"nShowMult", "0"}, {"nOrderID", "654321"}, {"szDevName", "\"fresh\""},
-                                           {"szPhoneName", "\"Q1\""}, {"nShakeUser", "0"}});
+    const std::string fresh = PhoneLaunch({{"nShowMult", "0"},
+                                           {"nOrderID", "654321"},
+                                           {"szDevName", "\"fresh\""},
+                                           {"szPhoneName", "\"Q1\""},
+                                           {"nShakeUser", "0"}});
     SendCopyData(window.Hwnd(), 1, fresh);
-    ASSERT_TRUE(PumpUntil([&] { return window.Dlg().Params().nOrderID == 654321 && !inbound::RelaunchRunning(); }, 5000));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return window.Dlg().Params().nOrderID == 654321 && !inbound::RelaunchRunning(); }, 5000));
     const LaunchParams p = window.Dlg().Params();
     EXPECT_EQ(p.szDevName, "fresh");
     EXPECT_EQ(p.nShakeUser, 0);
@@ -119,7 +129,8 @@ TEST(Inbound, SecondRelaunchDuringTheFirstIsDropped) {
     SendCopyData(window.Hwnd(), 1, PhoneLaunch({{"nOrderID", "111"}, {"szDevName", "\"first\""}}));
     ASSERT_TRUE(PumpUntil([] { return inbound::RelaunchRunning(); }, 2000));
     SendCopyData(window.Hwnd(), 1, PhoneLaunch({{"nOrderID", "222"}, {"szDevName", "\"second\""}}));
-    ASSERT_TRUE(PumpUntil([&] { return window.Dlg().Params().nOrderID == 111 && !inbound::RelaunchRunning(); }, 5000));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return window.Dlg().Params().nOrderID == 111 && !inbound::RelaunchRunning(); }, 5000));
     Pump(900);
     EXPECT_EQ(window.Dlg().Params().szDevName, "first");
     EXPECT_EQ(window.Dlg().Params().nOrderID, 111);
@@ -129,8 +140,10 @@ TEST(Inbound, RestartAskedByTheWindowKeepsModeAndPreview) {
     RelaunchDelay delay(100);
     InputWindow window(PhoneLaunch({{"nVideoMode", "0"}, {"nPngMode", "0"}}));
     window.Dlg().SetRestartPending(true);
-    SendCopyData(window.Hwnd(), 1, PhoneLaunch({{"nOrderID", "333"}, {"nVideoMode", "0"}, {"nPngMode", "1"}}));
-    ASSERT_TRUE(PumpUntil([&] { return window.Dlg().Params().nOrderID == 333 && !inbound::RelaunchRunning(); }, 5000));
+    SendCopyData(window.Hwnd(), 1,
+                 PhoneLaunch({{"nOrderID", "333"}, {"nVideoMode", "0"}, {"nPngMode", "1"}}));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return window.Dlg().Params().nOrderID == 333 && !inbound::RelaunchRunning(); }, 5000));
     EXPECT_EQ(window.Dlg().Params().nPngMode, 0);
     EXPECT_FALSE(window.Dlg().RestartPending());
 }
@@ -144,11 +157,11 @@ TEST(Inbound, MalformedRelaunchTextsChangeNothing) {
         "{",
         "[]",
         "null",
-        R"({"nOrderID":5})",                              // most keys missing
-        PhoneLaunch({{"nOrderID", "0"}}),                 // order 0 is refused
-        PhoneLaunch({{"nOrderID", "\"99\""}}),            // wrong type
+        R"({"nOrderID":5})",                                  // most keys missing
+        PhoneLaunch({{"nOrderID", "0"}}),                     // order 0 is refused
+        PhoneLaunch({{"nOrderID", "\"99\""}}),                // wrong type
         PhoneLaunch({{"szDevName", ""}, {"nOrderID", "5"}}),  // a key missing
-        std::string("\x00{\"nOrderID\":5}", 15),          // text ends at the zero byte
+        std::string("\x00{\"nOrderID\":5}", 15),              // text ends at the zero byte
         std::string(3000, '{'),
     };
     for (const std::string& text : cases) {

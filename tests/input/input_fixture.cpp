@@ -9,7 +9,9 @@
 
 namespace input_test {
 
-size_t ParentCount() { return Parent().Messages().size(); }
+size_t ParentCount() {
+    return Parent().Messages().size();
+}
 
 std::vector<std::string> InputEventsFrom(size_t from) {
     std::vector<std::string> texts;
@@ -62,11 +64,15 @@ std::string ReadClipboard() {
 }
 
 std::string Gbk(const std::string& utf8) {
-    std::wstring wide(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], static_cast<int>(wide.size()));
-    std::string out(WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr), '\0');
-    WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), &out[0], static_cast<int>(out.size()), nullptr,
-                        nullptr);
+    std::wstring wide(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0),
+                      L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0],
+                        static_cast<int>(wide.size()));
+    std::string out(
+        WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr),
+        '\0');
+    WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), &out[0],
+                        static_cast<int>(out.size()), nullptr, nullptr);
     return out;
 }
 

@@ -29,7 +29,8 @@ using test_support::TipText;
 class InputWindow : public test_support::PhoneWindow {
 public:
     // Creates and shows the window; `start` starts the video as the program does.
-    explicit InputWindow(const std::string& launchText, bool start = false) : PhoneWindow(launchText, start) {}
+    explicit InputWindow(const std::string& launchText, bool start = false)
+        : PhoneWindow(launchText, start) {}
 };
 
 // Texts of the WM_COPYDATA 3000 blocks the parent received after its first `from` messages.

@@ -3,8 +3,14 @@
 #include "phone_run.h"
 
 namespace input_test {
-PhoneProcess& Phone() { return test_support::RunPhone(); }
-spine_test::ParentStandin& Parent() { return test_support::RunParent(); }
+PhoneProcess& Phone() {
+    return test_support::RunPhone();
+}
+spine_test::ParentStandin& Parent() {
+    return test_support::RunParent();
+}
 }  // namespace input_test
 
-int main(int argc, char** argv) { return test_support::RunTestsWithPhoneAndParent(argc, argv, "input"); }
+int main(int argc, char** argv) {
+    return test_support::RunTestsWithPhoneAndParent(argc, argv, "input");
+}

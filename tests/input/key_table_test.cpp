@@ -16,17 +16,17 @@ TEST(KeyTable, EveryKeyAndItsCode) {
         unsigned vk;
         const char* code;
     } table[] = {
-        {VK_BACK, "67"},   {VK_TAB, "61"},   {VK_RETURN, "66"}, {VK_CAPITAL, "115"}, {VK_ESCAPE, "111"},
-        {VK_SPACE, "62"},  {VK_PRIOR, "92"}, {VK_NEXT, "93"},   {VK_END, "123"},     {VK_HOME, "122"},
-        {VK_LEFT, "21"},   {VK_UP, "19"},    {VK_RIGHT, "22"},  {VK_DOWN, "20"},     {VK_INSERT, "124"},
-        {VK_DELETE, "112"},
+        {VK_BACK, "67"},    {VK_TAB, "61"},   {VK_RETURN, "66"},  {VK_CAPITAL, "115"},
+        {VK_ESCAPE, "111"}, {VK_SPACE, "62"}, {VK_PRIOR, "92"},   {VK_NEXT, "93"},
+        {VK_END, "123"},    {VK_HOME, "122"}, {VK_LEFT, "21"},    {VK_UP, "19"},
+        {VK_RIGHT, "22"},   {VK_DOWN, "20"},  {VK_INSERT, "124"}, {VK_DELETE, "112"},
     };
     for (const auto& row : table) {
         ASSERT_NE(AndroidKeyCode(row.vk), nullptr) << row.vk;
         EXPECT_STREQ(AndroidKeyCode(row.vk), row.code) << row.vk;
     }
-    for (unsigned vk : {0u, unsigned('A'), unsigned('C'), unsigned('1'), unsigned(VK_F4), unsigned(VK_F5), unsigned(VK_SHIFT), unsigned(VK_CONTROL),
-                        unsigned(VK_NUMPAD0), 255u, 256u}) {
+    for (unsigned vk : {0u, unsigned('A'), unsigned('C'), unsigned('1'), unsigned(VK_F4), unsigned(VK_F5),
+                        unsigned(VK_SHIFT), unsigned(VK_CONTROL), unsigned(VK_NUMPAD0), 255u, 256u}) {
         EXPECT_EQ(AndroidKeyCode(vk), nullptr) << vk;
     }
 }
@@ -60,7 +60,7 @@ TEST(InboundRights, Table) {
     } cases[] = {
         {R"({"nShakeUser":1})", true, 0, 1, 0, 0},
         {R"({"nRootUser":1,"nShakeUser":0,"nScanQRUser":1,"nOcrUser":1})", true, 1, 0, 1, 1},
-        {R"({"NROOTUSER":5})", true, 5, 0, 0, 0},  // names without regard to case
+        {R"({"NROOTUSER":5})", true, 5, 0, 0, 0},     // names without regard to case
         {R"({"nShakeUser":"1"})", true, 0, 0, 0, 0},  // not a number: kept
         {R"({"nShakeUser":null,"nOcrUser":true})", true, 0, 0, 0, 0},
         {R"({"other":3})", true, 0, 0, 0, 0},

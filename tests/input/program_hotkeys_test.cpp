@@ -39,8 +39,8 @@ public:
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "HotkeyFocusWnd";
         RegisterClassA(&wc);
-        hwnd_ = CreateWindowExA(0, wc.lpszClassName, "another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, 240,
-                                160, nullptr, nullptr, wc.hInstance, nullptr);
+        hwnd_ = CreateWindowExA(0, wc.lpszClassName, "another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x,
+                                y, 240, 160, nullptr, nullptr, wc.hInstance, nullptr);
     }
     ~FocusWindow() {
         if (hwnd_ != nullptr) DestroyWindow(hwnd_);
@@ -86,7 +86,9 @@ public:
         DeleteFileA(list_.c_str());
         if (hadList_) WriteWholeFile(list_, saved_);
     }
-    std::vector<std::string> Recordings() const { return FolderExists(dir_) ? FilesIn(dir_, "*.re") : std::vector<std::string>{}; }
+    std::vector<std::string> Recordings() const {
+        return FolderExists(dir_) ? FilesIn(dir_, "*.re") : std::vector<std::string>{};
+    }
     std::vector<std::string> NewRecordings() const {
         std::vector<std::string> fresh;
         for (const std::string& file : Recordings()) {
@@ -95,7 +97,9 @@ public:
         return fresh;
     }
     const std::string& Dir() const { return dir_; }
-    std::string ListText() const { return FileExists(list_) ? ReadWholeFile(list_) : std::string("<missing>"); }
+    std::string ListText() const {
+        return FileExists(list_) ? ReadWholeFile(list_) : std::string("<missing>");
+    }
 
 private:
     std::string dir_, list_, saved_;
@@ -116,7 +120,8 @@ std::vector<std::string> StatCodes(const RunningProgram& program) {
         const std::string line = log.substr(pos, end - pos);
         const size_t program = line.find("QXWebStatistics.exe");
         const size_t start = line.find(' ', program == std::string::npos ? 0 : program);
-        if (start != std::string::npos) codes.push_back(line.substr(start + 1, line.find(' ', start + 1) - start - 1));
+        if (start != std::string::npos)
+            codes.push_back(line.substr(start + 1, line.find(' ', start + 1) - start - 1));
         pos = end + 1;
     }
     return codes;
@@ -162,8 +167,8 @@ TEST(ProgramHotkeys, KeysPressedInAnotherWindowRecordAClickAndSaveTheOfferedPlan
     GetWindowRect(program.Screen(), &screenRect);
     // Beside the program's window, so that a click on it lands on no part of the program.
     const int x = screenRect.right + 280 <= GetSystemMetrics(SM_CXSCREEN) ? screenRect.right + 20
-                  : screenRect.left >= 280                                  ? screenRect.left - 260
-                                                                            : GetSystemMetrics(SM_CXSCREEN) - 260;
+                  : screenRect.left >= 280                                ? screenRect.left - 260
+                                           : GetSystemMetrics(SM_CXSCREEN) - 260;
     FocusWindow other(x, 600);
     ASSERT_NE(other.Hwnd(), nullptr);
     ASSERT_TRUE(other.Focus());
@@ -186,7 +191,8 @@ TEST(ProgramHotkeys, KeysPressedInAnotherWindowRecordAClickAndSaveTheOfferedPlan
 
     // F4 starts the recording: its file appears.
     Keys({VK_F4});
-    ASSERT_TRUE(WaitUntil([&] { return folder.NewRecordings().size() == 1; }, 5000)) << "F4 did not start a recording";
+    ASSERT_TRUE(WaitUntil([&] { return folder.NewRecordings().size() == 1; }, 5000))
+        << "F4 did not start a recording";
     EXPECT_TRUE(WaitUntil([&] { return HasCode(StatCodes(program), kStatStarted); }, 5000));
     const std::string recording = folder.NewRecordings()[0];
 
@@ -201,7 +207,8 @@ TEST(ProgramHotkeys, KeysPressedInAnotherWindowRecordAClickAndSaveTheOfferedPlan
     ASSERT_TRUE(other.Focus());
     Keys({VK_F6});
     HWND dialog = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (dialog = NamingDialogOf(program)) != nullptr; }, 5000)) << "F6 opened no dialog";
+    ASSERT_TRUE(WaitUntil([&] { return (dialog = NamingDialogOf(program)) != nullptr; }, 5000))
+        << "F6 opened no dialog";
     EXPECT_TRUE(WaitUntil([&] { return HasCode(StatCodes(program), kStatStopped); }, 5000));
 
     // "确认并保存" with the offered name.
@@ -216,7 +223,8 @@ TEST(ProgramHotkeys, KeysPressedInAnotherWindowRecordAClickAndSaveTheOfferedPlan
         },
         5000));
     std::vector<unsigned> got = ParentMessageNumbersFrom(parentFrom);
-    got.erase(std::remove_if(got.begin(), got.end(), [](unsigned m) { return m != 8341u && m != 8342u; }), got.end());
+    got.erase(std::remove_if(got.begin(), got.end(), [](unsigned m) { return m != 8341u && m != 8342u; }),
+              got.end());
     EXPECT_EQ(got, (std::vector<unsigned>{8341u, 8342u}));
     EXPECT_TRUE(WaitUntil([&] { return HasCode(StatCodes(program), kStatSaved); }, 5000));
 

@@ -107,7 +107,9 @@ TEST(ProgramInput, InGroupSyncTheClickReachesTheParent) {
     MouseClickAt(program.ChildCentre());
     ASSERT_TRUE(WaitUntil([&] { return InputEventsFrom(from).size() >= 2; }, 5000));
     const std::vector<std::string> got = InputEventsFrom(from);
-    EXPECT_EQ(got[0].rfind(R"({"szFun":"FunOnTouchEvent","nOrderID":123456,"jsonData":{"count":1,"status":0,)", 0), 0u)
+    EXPECT_EQ(
+        got[0].rfind(R"({"szFun":"FunOnTouchEvent","nOrderID":123456,"jsonData":{"count":1,"status":0,)", 0),
+        0u)
         << got[0];
     EXPECT_NE(got[1].find(R"("status":1)"), std::string::npos) << got[1];
     std::string text;
@@ -118,7 +120,8 @@ TEST(ProgramInput, InGroupSyncTheClickReachesTheParent) {
 
 TEST(ProgramInput, ShellConsoleBesideTheWindowRunsCommandsOnThePhone) {
     // The console program is found beside the program, as it is installed.
-    RunningProgram program("input-console", {{"nShowADB", "1"}, {"szDevName", "\"控制台手机\""}}, "Kestrix.exe");
+    RunningProgram program("input-console", {{"nShowADB", "1"}, {"szDevName", "\"控制台手机\""}},
+                           "Kestrix.exe");
     ASSERT_TRUE(program.Ready());
     ASSERT_TRUE(WaitForPhoneVideoAndControl());
     HWND console = nullptr;

@@ -17,26 +17,54 @@ struct MapCase {
 
 // 720 x 1280 phone; pictures letterboxed inside a wider child window.
 const MapCase kMapCases[] = {
-    {"centre upright", {0, 0, 360, 640, 720, 1280, 0}, 180, 320, true,
+    {"centre upright",
+     {0, 0, 360, 640, 720, 1280, 0},
+     180,
+     320,
+     true,
      R"({"szFun":"FunOnTouchEvent","nOrderID":123456,"jsonData":{"count":1,"status":0,"type":0,"points":[{"id":0,"x":0.500000,"y":0.500000}]}})"},
-    {"letterbox offset", {100, 20, 360, 640, 720, 1280, 0}, 190, 180, true,
+    {"letterbox offset",
+     {100, 20, 360, 640, 720, 1280, 0},
+     190,
+     180,
+     true,
      R"({"szFun":"FunOnTouchEvent","nOrderID":123456,"jsonData":{"count":1,"status":0,"type":0,"points":[{"id":0,"x":0.250000,"y":0.250000}]}})"},
-    {"top-left corner", {100, 20, 360, 640, 720, 1280, 0}, 100, 20, true,
+    {"top-left corner",
+     {100, 20, 360, 640, 720, 1280, 0},
+     100,
+     20,
+     true,
      R"({"szFun":"FunOnTouchEvent","nOrderID":123456,"jsonData":{"count":1,"status":0,"type":0,"points":[{"id":0,"x":0,"y":0}]}})"},
     {"left of the picture", {100, 20, 360, 640, 720, 1280, 0}, 99, 100, false, nullptr},
     {"above the picture", {100, 20, 360, 640, 720, 1280, 0}, 150, 19, false, nullptr},
     {"right edge is outside the phone", {0, 0, 360, 640, 720, 1280, 0}, 360, 100, false, nullptr},
     {"bottom edge is outside the phone", {0, 0, 360, 640, 720, 1280, 0}, 100, 640, false, nullptr},
     {"past the picture", {0, 0, 360, 640, 720, 1280, 0}, 400, 100, false, nullptr},
-    {"third of the way", {0, 0, 300, 600, 720, 1280, 0}, 100, 200, true,
+    {"third of the way",
+     {0, 0, 300, 600, 720, 1280, 0},
+     100,
+     200,
+     true,
      R"({"szFun":"FunOnTouchEvent","nOrderID":123456,"jsonData":{"count":1,"status":0,"type":0,"points":[{"id":0,"x":0.333333,"y":0.333333}]}})"},
     // Turned pictures (landscape-shaped, 640 x 360): the picture's y is the phone's x.
-    {"turned centre rotation 1", {0, 0, 640, 360, 720, 1280, 1}, 320, 180, true,
+    {"turned centre rotation 1",
+     {0, 0, 640, 360, 720, 1280, 1},
+     320,
+     180,
+     true,
      R"({"szFun":"FunOnTouchEvent","nOrderID":123456,"jsonData":{"count":1,"status":0,"type":0,"points":[{"id":0,"x":0.500000,"y":0.500000}]}})"},
-    {"turned rotation 3 near top-right", {0, 0, 640, 360, 720, 1280, 3}, 639, 90, true,
+    {"turned rotation 3 near top-right",
+     {0, 0, 640, 360, 720, 1280, 3},
+     639,
+     90,
+     true,
      R"({"szFun":"FunOnTouchEvent","nOrderID":123456,"jsonData":{"count":1,"status":0,"type":0,"points":[{"id":0,"x":0.250000,"y":0.001563}]}})"},
     {"turned rotation 2 origin is below the phone", {0, 0, 640, 360, 720, 1280, 2}, 0, 0, false, nullptr},
-    {"turned right edge is the phone's top", {0, 0, 640, 360, 720, 1280, 1}, 640, 0, true,
+    {"turned right edge is the phone's top",
+     {0, 0, 640, 360, 720, 1280, 1},
+     640,
+     0,
+     true,
      R"({"szFun":"FunOnTouchEvent","nOrderID":123456,"jsonData":{"count":1,"status":0,"type":0,"points":[{"id":0,"x":0,"y":0}]}})"},
 };
 
@@ -74,12 +102,14 @@ TEST(MapTouch, PressMoveReleaseTexts) {
     TouchEvent event;
     ASSERT_EQ(MapTouch(g, state, 180, 320, kTouchKindPress, &event), MapResult::Send);
     ASSERT_EQ(MapTouch(g, state, 90, 160, kTouchKindMove, &event), MapResult::Send);
-    EXPECT_EQ(BuildTouchJson(123456, event.status, event.points, false),
-              R"({"szFun":"FunOnTouchEvent","nOrderID":123456,"jsonData":{"count":2,"status":2,"type":0,"points":[{"id":0,"x":0.500000,"y":0.500000},{"id":1,"x":0.250000,"y":0.250000}]}})");
+    EXPECT_EQ(
+        BuildTouchJson(123456, event.status, event.points, false),
+        R"({"szFun":"FunOnTouchEvent","nOrderID":123456,"jsonData":{"count":2,"status":2,"type":0,"points":[{"id":0,"x":0.500000,"y":0.500000},{"id":1,"x":0.250000,"y":0.250000}]}})");
     // The release goes out at the last point sent, not where the button came up.
     ASSERT_EQ(MapTouch(g, state, 300, 600, kTouchKindRelease, &event), MapResult::Send);
-    EXPECT_EQ(BuildTouchJson(123456, event.status, event.points, true),
-              R"({"szFun":"FunOnTouchEvent","nOrderID":123456,"jsonData":{"count":1,"status":1,"type":0,"points":[{"id":0,"x":0.250000,"y":0.250000}]},"recode":true})");
+    EXPECT_EQ(
+        BuildTouchJson(123456, event.status, event.points, true),
+        R"({"szFun":"FunOnTouchEvent","nOrderID":123456,"jsonData":{"count":1,"status":1,"type":0,"points":[{"id":0,"x":0.250000,"y":0.250000}]},"recode":true})");
     EXPECT_FALSE(state.pressed);
     EXPECT_EQ(state.lastPoint.x, 0.0f);
 }
@@ -118,9 +148,12 @@ TEST(TouchFilter, FirstMoveMarksThenFivePixelsAndTenMilliseconds) {
 }
 
 TEST(InputEventTexts, KeysTextsAndNumbers) {
-    EXPECT_EQ(BuildKeyButtonJson("FunOnKeyBack", 123456, true), R"({"szFun":"FunOnKeyBack","nOrderID":123456,"recode":true})");
-    EXPECT_EQ(BuildKeyButtonJson("FunOnKeyVolumeUp", 7, false), R"({"szFun":"FunOnKeyVolumeUp","nOrderID":7})");
-    EXPECT_EQ(BuildTextEventJson("FunOnInputText", 1, "a\"\\"), R"({"szFun":"FunOnInputText","nOrderID":1,"szText":"a\"\\"})");
+    EXPECT_EQ(BuildKeyButtonJson("FunOnKeyBack", 123456, true),
+              R"({"szFun":"FunOnKeyBack","nOrderID":123456,"recode":true})");
+    EXPECT_EQ(BuildKeyButtonJson("FunOnKeyVolumeUp", 7, false),
+              R"({"szFun":"FunOnKeyVolumeUp","nOrderID":7})");
+    EXPECT_EQ(BuildTextEventJson("FunOnInputText", 1, "a\"\\"),
+              R"({"szFun":"FunOnInputText","nOrderID":1,"szText":"a\"\\"})");
     EXPECT_EQ(BuildOrderIdJson(-1294967296), R"({"nOrderID":3000000000})");
     EXPECT_EQ(FormatJsonNumber(0.5f), "0.500000");
     EXPECT_EQ(FormatJsonNumber(0.0), "0");

@@ -14,12 +14,17 @@ using namespace input_test;
 namespace {
 
 std::atomic<uint32_t> g_fakeTick{100000};
-uint32_t FakeTick() { return g_fakeTick.load(); }
+uint32_t FakeTick() {
+    return g_fakeTick.load();
+}
 
-LPARAM Point(int x, int y) { return MAKELPARAM(x, y); }
+LPARAM Point(int x, int y) {
+    return MAKELPARAM(x, y);
+}
 
 std::string Press(const char* x, const char* y) {
-    return std::string(R"({"szFun":"FunOnTouchEvent","nOrderID":123456,"jsonData":{"count":1,"status":0,"type":0,"points":[{"id":0,"x":)") +
+    return std::string(
+               R"({"szFun":"FunOnTouchEvent","nOrderID":123456,"jsonData":{"count":1,"status":0,"type":0,"points":[{"id":0,"x":)") +
            x + R"(,"y":)" + y + "}]}}";
 }
 
@@ -41,7 +46,7 @@ TEST(TouchWindow, ClickDragAndReleaseReachTheParentWhileSyncRuns) {
     SendMessageA(child, WM_MOUSEMOVE, MK_LBUTTON, Point(cx + 10, cy));  // 5 ms later: nothing
     g_fakeTick += 10;
     SendMessageA(child, WM_MOUSEMOVE, MK_LBUTTON, Point(cx + 10, cy + 5));  // sent
-    SendMessageA(child, WM_MOUSEMOVE, 0, Point(cx + 40, cy + 40));           // no button: nothing
+    SendMessageA(child, WM_MOUSEMOVE, 0, Point(cx + 40, cy + 40));          // no button: nothing
     SendMessageA(child, WM_LBUTTONUP, 0, Point(cx + 40, cy + 40));
     SetTouchTickSource(nullptr);
     ASSERT_TRUE(WaitForInputEvents(from, 4));
@@ -56,13 +61,15 @@ TEST(TouchWindow, ClickDragAndReleaseReachTheParentWhileSyncRuns) {
     EXPECT_NEAR(x, 0.5, 0.003) << got[0];
     EXPECT_NEAR(y, 0.5, 0.003) << got[0];
     // The first move starts at the press.
-    const std::string pressPoint = got[0].substr(pressHead.size() - 4, got[0].find("}]") - pressHead.size() + 4);
+    const std::string pressPoint =
+        got[0].substr(pressHead.size() - 4, got[0].find("}]") - pressHead.size() + 4);
     const std::string moveHead =
         R"({"szFun":"FunOnTouchEvent","nOrderID":123456,"jsonData":{"count":2,"status":2,"type":0,"points":[{"id":0,)" +
         pressPoint + R"(},{"id":1,)";
     EXPECT_EQ(got[1].compare(0, moveHead.size(), moveHead), 0) << got[1] << "\n" << moveHead;
     EXPECT_NE(got[2].find(R"("status":2)"), std::string::npos) << got[2];
-    EXPECT_NE(got[3].find(R"({"count":1,"status":1,"type":0,"points":[{"id":0,)"), std::string::npos) << got[3];
+    EXPECT_NE(got[3].find(R"({"count":1,"status":1,"type":0,"points":[{"id":0,)"), std::string::npos)
+        << got[3];
     // The release carries the last point sent (the second move's new point).
     const std::string lastPoint = got[2].substr(got[2].find(R"({"id":1,)") + 8);
     EXPECT_EQ(got[3].substr(got[3].find(R"({"id":0,)") + 8), lastPoint);

@@ -68,10 +68,10 @@ bool FakeIme(HWND, std::string* result) {
 TEST(WindowInput, EveryTableKeySendsItsCodeAndOtherKeysNothing) {
     InputWindow window(SyncLaunch());
     const size_t from = ParentCount();
-    const WORD keys[] = {VK_BACK, VK_TAB,  VK_RETURN, VK_CAPITAL, VK_ESCAPE, VK_SPACE, VK_PRIOR, VK_NEXT,
+    const WORD keys[] = {VK_BACK, VK_TAB,  VK_RETURN, VK_CAPITAL, VK_ESCAPE, VK_SPACE, VK_PRIOR,  VK_NEXT,
                          VK_END,  VK_HOME, VK_LEFT,   VK_UP,      VK_RIGHT,  VK_DOWN,  VK_INSERT, VK_DELETE};
-    const char* codes[] = {"67", "61", "66", "115", "111", "62", "92", "93",
-                           "123", "122", "21", "19", "22", "20", "124", "112"};
+    const char* codes[] = {"67",  "61",  "66", "115", "111", "62", "92",  "93",
+                           "123", "122", "21", "19",  "22",  "20", "124", "112"};
     for (WORD vk : keys) {
         SendMessageA(window.Hwnd(), WM_KEYDOWN, vk, 1);
         SendMessageA(window.Hwnd(), WM_KEYDOWN, 'A', 1);  // a letter: no key event
@@ -88,7 +88,8 @@ TEST(WindowInput, EveryTableKeySendsItsCodeAndOtherKeysNothing) {
 TEST(WindowInput, CharactersFrom33To127AreTyped) {
     InputWindow window(SyncLaunch());
     const size_t from = ParentCount();
-    for (unsigned c : {32u, 33u, unsigned('a'), 126u, 127u, 128u, 0xD6u, 13u, 3u}) SendMessageA(window.Hwnd(), WM_CHAR, c, 1);
+    for (unsigned c : {32u, 33u, unsigned('a'), 126u, 127u, 128u, 0xD6u, 13u, 3u})
+        SendMessageA(window.Hwnd(), WM_CHAR, c, 1);
     ASSERT_TRUE(WaitForInputEvents(from, 4));
     Pump(200);
     const std::vector<std::string> got = InputEventsFrom(from);
@@ -160,7 +161,8 @@ TEST(WindowInput, PhoneKeyButtonsByClickMarkedWhileRecording) {
         ClickScreenPoint(pt);
     };
     size_t from = ParentCount();
-    for (const char* name : {"returnbtn", "homebtn", "progressbtn", "volumeupbtn", "volumedownbtn"}) clickButton(name);
+    for (const char* name : {"returnbtn", "homebtn", "progressbtn", "volumeupbtn", "volumedownbtn"})
+        clickButton(name);
     ASSERT_TRUE(WaitForInputEvents(from, 5));
     std::vector<std::string> got = InputEventsFrom(from);
     ASSERT_EQ(got.size(), 5u);

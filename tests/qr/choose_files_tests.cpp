@@ -23,8 +23,9 @@ TEST(ChooseFiles, TypedFullPathIsReturned) {
     OwnerWindow owner;
     const std::string picture = PicturePath("ascii.png");
     Paths chosen;
-    const DialogRun run = RunWithDialog([&] { chosen = ChooseFiles(owner.hwnd(), kAllFiles, nullptr, kSingle); },
-                                        [&](HWND dialog) { EnterFileName(dialog, picture); });
+    const DialogRun run =
+        RunWithDialog([&] { chosen = ChooseFiles(owner.hwnd(), kAllFiles, nullptr, kSingle); },
+                      [&](HWND dialog) { EnterFileName(dialog, picture); });
     ASSERT_TRUE(run.finished);
     EXPECT_TRUE(run.dialogSeen);
     EXPECT_EQ(run.dialogOwner, owner.hwnd());
@@ -36,9 +37,9 @@ TEST(ChooseFiles, NameInTheInitialFolder) {
     OwnerWindow owner;
     const std::string folder = PictureFolder();
     Paths chosen;
-    const DialogRun run = RunWithDialog(
-        [&] { chosen = ChooseFiles(owner.hwnd(), kAllFiles, folder.c_str(), kSingle); },
-        [&](HWND dialog) { EnterFileName(dialog, "chinese.png"); });
+    const DialogRun run =
+        RunWithDialog([&] { chosen = ChooseFiles(owner.hwnd(), kAllFiles, folder.c_str(), kSingle); },
+                      [&](HWND dialog) { EnterFileName(dialog, "chinese.png"); });
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(chosen, Paths{folder + "chinese.png"});
 }
@@ -59,8 +60,9 @@ TEST(ChooseFiles, SeveralNamesWithMultipleSelection) {
 TEST(ChooseFiles, CancelGivesNothing) {
     OwnerWindow owner;
     Paths chosen{"untouched"};
-    const DialogRun run = RunWithDialog([&] { chosen = ChooseFiles(owner.hwnd(), kAllFiles, nullptr, kSingle); },
-                                        [&](HWND dialog) { PressCancel(dialog); });
+    const DialogRun run =
+        RunWithDialog([&] { chosen = ChooseFiles(owner.hwnd(), kAllFiles, nullptr, kSingle); },
+                      [&](HWND dialog) { PressCancel(dialog); });
     ASSERT_TRUE(run.finished);
     EXPECT_TRUE(run.dialogSeen);
     EXPECT_EQ(chosen, Paths{});
@@ -70,12 +72,13 @@ TEST(ChooseFiles, OwnerGoneWhileTheDialogWasOpenGivesNothing) {
     OwnerWindow owner;
     const std::string picture = PicturePath("ascii.png");
     Paths chosen{"untouched"};
-    const DialogRun run = RunWithDialog([&] { chosen = ChooseFiles(owner.hwnd(), kAllFiles, nullptr, kSingle); },
-                                        [&](HWND dialog) {
-                                            owner.Destroy();
-                                            // If the dialog outlived its owner, the user still picks a file.
-                                            if (IsWindow(dialog)) EnterFileName(dialog, picture);
-                                        });
+    const DialogRun run =
+        RunWithDialog([&] { chosen = ChooseFiles(owner.hwnd(), kAllFiles, nullptr, kSingle); },
+                      [&](HWND dialog) {
+                          owner.Destroy();
+                          // If the dialog outlived its owner, the user still picks a file.
+                          if (IsWindow(dialog)) EnterFileName(dialog, picture);
+                      });
     ASSERT_TRUE(run.finished);
     EXPECT_FALSE(IsWindow(owner.hwnd()));
     EXPECT_EQ(chosen, Paths{});

@@ -47,7 +47,9 @@ int DECODEQR_CALL ThrowingDecoder(const char*, void* context, int, int*, decodeq
     throw std::runtime_error("decoder failure");
 }
 
-int DECODEQR_CALL ThrowingInt(const char*, void*, int, int*, decodeqr_writer) { throw 42; }
+int DECODEQR_CALL ThrowingInt(const char*, void*, int, int*, decodeqr_writer) {
+    throw 42;
+}
 
 // A writer asked for more bytes than a size_t holds keeps nothing.
 int DECODEQR_CALL OverflowingWriter(const char*, void* context, int, int*, decodeqr_writer writer) {

@@ -37,9 +37,10 @@ struct PictureCase {
 };
 
 const PictureCase kReadable[] = {
-    {"ascii.png", "ascii"},         {"ascii.jpg", "ascii"},   {"ascii.bmp", "ascii"},
-    {"ascii.gif", "ascii"},         {"rotated.png", "rotated"}, {"chinese.png", "chinese"},
-    {"long.png", "long"},           {"transparent.png", "transparent"},
+    {"ascii.png", "ascii"},     {"ascii.jpg", "ascii"},
+    {"ascii.bmp", "ascii"},     {"ascii.gif", "ascii"},
+    {"rotated.png", "rotated"}, {"chinese.png", "chinese"},
+    {"long.png", "long"},       {"transparent.png", "transparent"},
 };
 
 }  // namespace
@@ -77,12 +78,9 @@ TEST(DecoderLibrary, NoWriteForPicturesWithoutReadableCode) {
         bool create;  // written into the scratch folder first; otherwise made sure to be absent
     };
     const std::vector<Bad> bad = {
-        {"text_named.png", "this is not a picture\r\n", true},
-        {"empty.png", "", true},
-        {"half.png", png.substr(0, png.size() / 2), true},
-        {"header_only.png", png.substr(0, 8), true},
-        {"zeros.bmp", std::string(4096, '\0'), true},
-        {"missing.png", "", false},
+        {"text_named.png", "this is not a picture\r\n", true}, {"empty.png", "", true},
+        {"half.png", png.substr(0, png.size() / 2), true},     {"header_only.png", png.substr(0, 8), true},
+        {"zeros.bmp", std::string(4096, '\0'), true},          {"missing.png", "", false},
     };
     for (const Bad& b : bad) {
         const std::string path = ScratchPath(b.name);
@@ -122,9 +120,8 @@ TEST(DecodeQrFile, ReturnsTheTextOfEachPicture) {
 
 TEST(DecodeQrFile, EmptyForUnreadableMissingAndNonPictureFiles) {
     ASSERT_TRUE(WriteFileBytes(ScratchPath("not_a_picture.jpg"), "GIF89a but not really"));
-    for (const std::string& path :
-         {PicturePath("nocode.png"), ScratchPath("not_a_picture.jpg"), ScratchPath("does_not_exist.png"),
-          std::string(""), PictureFolder()}) {
+    for (const std::string& path : {PicturePath("nocode.png"), ScratchPath("not_a_picture.jpg"),
+                                    ScratchPath("does_not_exist.png"), std::string(""), PictureFolder()}) {
         EXPECT_EQ(DecodeQrFile(path), "") << path;
     }
 }

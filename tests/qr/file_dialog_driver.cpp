@@ -36,7 +36,8 @@ void PumpFor(DWORD ms, HANDLE done) {
         const DWORD elapsed = GetTickCount() - start;
         if (elapsed >= ms) return;
         if (done != nullptr) {
-            if (MsgWaitForMultipleObjects(1, &done, FALSE, ms - elapsed, QS_ALLINPUT) == WAIT_OBJECT_0) return;
+            if (MsgWaitForMultipleObjects(1, &done, FALSE, ms - elapsed, QS_ALLINPUT) == WAIT_OBJECT_0)
+                return;
         } else {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - elapsed, QS_ALLINPUT);
         }

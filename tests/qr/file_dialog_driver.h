@@ -10,10 +10,10 @@
 
 // What a run saw of the dialog.
 struct DialogRun {
-    bool finished = false;      // `work` returned within the time limit
-    bool dialogSeen = false;    // a dialog titled "选择文件" of this process appeared
-    HWND dialogOwner = nullptr; // its owner window
-    std::string fileTypes;      // the selected entry of its file-type list
+    bool finished = false;       // `work` returned within the time limit
+    bool dialogSeen = false;     // a dialog titled "选择文件" of this process appeared
+    HWND dialogOwner = nullptr;  // its owner window
+    std::string fileTypes;       // the selected entry of its file-type list
 };
 
 // Runs `work` on a new thread and pumps this thread's messages until it returns (at most

@@ -29,7 +29,8 @@ TEST(QrMessages, SendScanCodeCarriesHostAndCode) {
          R"({"szFun":"FunSendScanQRCode","nOrderID":5,"szDeviceTcpHost":"h:1","szQRCode":"a\"b\\c\nd\te"})"},
         // Bytes above 0x7F pass unchanged (here the UTF-8 of "扫码").
         {5, "h:1", "\xE6\x89\xAB\xE7\xA0\x81",
-         "{\"szFun\":\"FunSendScanQRCode\",\"nOrderID\":5,\"szDeviceTcpHost\":\"h:1\",\"szQRCode\":\"\xE6\x89\xAB\xE7\xA0\x81\"}"},
+         "{\"szFun\":\"FunSendScanQRCode\",\"nOrderID\":5,\"szDeviceTcpHost\":\"h:1\",\"szQRCode\":"
+         "\"\xE6\x89\xAB\xE7\xA0\x81\"}"},
     };
     for (const Case& c : cases) EXPECT_EQ(BuildSendScanQrCodeMessage(c.order, c.host, c.code), c.expected);
 }
@@ -82,9 +83,9 @@ TEST(ChosenFiles, MalformedBuffersGiveNoPath) {
 }
 
 TEST(ChosenFiles, PathsOver259BytesAreLeftOutNotCut) {
-    const std::string folder = "C:\\" + std::string(240, 'f');       // 243 bytes, backslash added: 244
-    const std::string fits = std::string(15, 'n');                   // 244 + 15 = 259
-    const std::string tooLong = std::string(16, 'm');                // 260
+    const std::string folder = "C:\\" + std::string(240, 'f');  // 243 bytes, backslash added: 244
+    const std::string fits = std::string(15, 'n');              // 244 + 15 = 259
+    const std::string tooLong = std::string(16, 'm');           // 260
     const std::string text = folder + '\0' + fits + '\0' + tooLong + '\0';
     const Paths paths = Split(text, static_cast<WORD>(folder.size() + 1), true, 600);
     ASSERT_EQ(paths.size(), 1u);

@@ -17,7 +17,9 @@ std::string PictureFolder() {
     return folder;
 }
 
-std::string PicturePath(const std::string& file) { return PictureFolder() + file; }
+std::string PicturePath(const std::string& file) {
+    return PictureFolder() + file;
+}
 
 std::string ExpectedText(const std::string& name) {
     const std::string path = PicturePath(name + ".txt");
@@ -68,7 +70,9 @@ OwnerWindow::OwnerWindow() {
     EXPECT_NE(hwnd_, nullptr);
 }
 
-OwnerWindow::~OwnerWindow() { Destroy(); }
+OwnerWindow::~OwnerWindow() {
+    Destroy();
+}
 
 void OwnerWindow::Destroy() {
     if (hwnd_ != nullptr && IsWindow(hwnd_)) DestroyWindow(hwnd_);

@@ -38,7 +38,8 @@ QrScanLinks MakeLinks(HWND owner, int showMult, Sinks& sinks) {
 
 std::string Expected(const std::string& code) {
     return "{\"szFun\":\"FunSendScanQRCode\",\"nOrderID\":88123,\"szDeviceTcpHost\":\"192.168.7.20:6100\","
-           "\"szQRCode\":\"" + code + "\"}";
+           "\"szQRCode\":\"" +
+           code + "\"}";
 }
 
 using Texts = std::vector<std::string>;
@@ -54,8 +55,9 @@ TEST(ScanLocalQr, ChosenPictureGoesToTheRightPlace) {
         OwnerWindow owner;
         Sinks sinks;
         const QrScanLinks links = MakeLinks(owner.hwnd(), c.showMult, sinks);
-        const DialogRun run = RunWithDialog([&] { ScanLocalQr(links); },
-                                            [&](HWND dialog) { EnterFileName(dialog, PicturePath("ascii.png")); });
+        const DialogRun run =
+            RunWithDialog([&] { ScanLocalQr(links); },
+                          [&](HWND dialog) { EnterFileName(dialog, PicturePath("ascii.png")); });
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.dialogOwner, owner.hwnd());
         EXPECT_EQ(run.fileTypes, "*.*");
@@ -73,8 +75,8 @@ TEST(ScanLocalQr, PictureInAFolderWithAChineseName) {
     OwnerWindow owner;
     Sinks sinks;
     const QrScanLinks links = MakeLinks(owner.hwnd(), 0, sinks);
-    const DialogRun run = RunWithDialog([&] { ScanLocalQr(links); },
-                                        [&](HWND dialog) { EnterFileName(dialog, picture); });
+    const DialogRun run =
+        RunWithDialog([&] { ScanLocalQr(links); }, [&](HWND dialog) { EnterFileName(dialog, picture); });
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(sinks.media, Texts{Expected(ExpectedText("chinese"))});
 }
@@ -83,8 +85,8 @@ TEST(ScanLocalQr, PictureWithoutCodeSendsAnEmptyCode) {
     OwnerWindow owner;
     Sinks sinks;
     const QrScanLinks links = MakeLinks(owner.hwnd(), 0, sinks);
-    const DialogRun run = RunWithDialog([&] { ScanLocalQr(links); },
-                                        [&](HWND dialog) { EnterFileName(dialog, PicturePath("nocode.png")); });
+    const DialogRun run = RunWithDialog(
+        [&] { ScanLocalQr(links); }, [&](HWND dialog) { EnterFileName(dialog, PicturePath("nocode.png")); });
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(sinks.media, Texts{Expected("")});
     EXPECT_EQ(sinks.parent, Texts{});
@@ -95,7 +97,8 @@ TEST(ScanLocalQr, CancelSendsNothing) {
         OwnerWindow owner;
         Sinks sinks;
         const QrScanLinks links = MakeLinks(owner.hwnd(), showMult, sinks);
-        const DialogRun run = RunWithDialog([&] { ScanLocalQr(links); }, [&](HWND dialog) { PressCancel(dialog); });
+        const DialogRun run =
+            RunWithDialog([&] { ScanLocalQr(links); }, [&](HWND dialog) { PressCancel(dialog); });
         ASSERT_TRUE(run.finished);
         EXPECT_TRUE(run.dialogSeen);
         EXPECT_EQ(sinks.media, Texts{});

@@ -79,7 +79,8 @@ TEST_F(MediaTools, ScreenshotWhileSyncRunsStillGoesToTheMediaLibrary) {
     const size_t stats = StatLogSize();
     // The button is hidden while sync runs; a click that still reaches it goes to the library.
     w.Click("snopshotbtn");
-    EXPECT_TRUE(PumpUntil([] { return CMessageTip::Instance()->GetTipText() == "截图成功，请打开截图目录查看"; }, 10000));
+    EXPECT_TRUE(PumpUntil(
+        [] { return CMessageTip::Instance()->GetTipText() == "截图成功，请打开截图目录查看"; }, 10000));
     EXPECT_EQ(ScreenshotCount(), before + 1);
     EXPECT_TRUE(WaitStatCode(stats, "100008"));
     w.Click("opensnopbtn");

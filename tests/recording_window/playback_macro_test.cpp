@@ -35,9 +35,10 @@ TEST(Playback, CountdownShowsEachSecondDownToZeroAndStops) {
         seen.push_back(w.Text("state"));
     }
     CScreenDlg::SetRecordingTimerPeriod(1000);
-    EXPECT_EQ(seen, (std::vector<std::string>{"00:00:03", "00:00:02", "00:00:01", "00:00:00", "00:00:00", "00:00:00"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"00:00:03", "00:00:02", "00:00:01", "00:00:00", "00:00:00",
+                                              "00:00:00"}));
     EXPECT_EQ(w.Dlg().Params().nRecodeTime, -1);  // the countdown ended: nothing more is counted
-    EXPECT_EQ(w.Dlg().Params().nVideoMode, 2);   // reaching zero ends nothing
+    EXPECT_EQ(w.Dlg().Params().nVideoMode, 2);    // reaching zero ends nothing
 
     EXPECT_TRUE(w.Visible("recodebk"));
     EXPECT_TRUE(w.Visible("state"));
@@ -45,7 +46,8 @@ TEST(Playback, CountdownShowsEachSecondDownToZeroAndStops) {
     EXPECT_FALSE(w.Visible("recodepause"));
     EXPECT_TRUE(w.Visible("recodestop"));
     EXPECT_EQ(w.Text("stop"), "停止查看操作");
-    for (const char* hidden : {"returnbtn", "homebtn", "progressbtn", "snopshotbtn", "scanbtn", "pngbtn", "macrobtn"}) {
+    for (const char* hidden :
+         {"returnbtn", "homebtn", "progressbtn", "snopshotbtn", "scanbtn", "pngbtn", "macrobtn"}) {
         EXPECT_FALSE(w.Visible(hidden)) << hidden;
     }
     EXPECT_EQ(w.WindowHeight(), w.Dlg().SavedHeight() + 30);
@@ -83,7 +85,8 @@ TEST(MacroMode, StopRestoresTheNormalToolColumn) {
     EXPECT_TRUE(w.Visible("macrobtn"));
     EXPECT_EQ(w.Text("macrobtn"), "停止宏方案");
     EXPECT_FALSE(w.Visible("recodebk"));
-    for (const char* hidden : {"returnbtn", "homebtn", "progressbtn", "snopshotbtn", "scanbtn", "rootbtn", "multbtn"}) {
+    for (const char* hidden :
+         {"returnbtn", "homebtn", "progressbtn", "snopshotbtn", "scanbtn", "rootbtn", "multbtn"}) {
         EXPECT_FALSE(w.Visible(hidden)) << hidden;
     }
     EXPECT_EQ(w.WindowHeight(), w.Dlg().SavedHeight());
@@ -92,7 +95,8 @@ TEST(MacroMode, StopRestoresTheNormalToolColumn) {
     ExpectPlaybackStopped(parent);
     EXPECT_EQ(w.Dlg().Params().nVideoMode, 0);
     EXPECT_FALSE(w.Visible("macrobtn"));
-    for (const char* shown : {"returnbtn", "homebtn", "progressbtn", "snopshotbtn", "scanbtn", "rootbtn", "multbtn", "pngbtn"}) {
+    for (const char* shown :
+         {"returnbtn", "homebtn", "progressbtn", "snopshotbtn", "scanbtn", "rootbtn", "multbtn", "pngbtn"}) {
         EXPECT_TRUE(w.Visible(shown)) << shown;
     }
     // The recording keys stay out of reach in the normal mode.

@@ -34,7 +34,8 @@ TEST_F(RecordingBar, RecordPauseResumeStopAndSaveLeaveExactFiles) {
     auto store = MakeStore();
     Window w({{"nVideoMode", "1"}}, store.get());
     ExpectIdleBar(w);
-    for (const char* tool : {"pngbtn", "multbtn", "snopshotbtn", "opensnopbtn", "scanbtn", "shakebtn", "rootbtn"}) {
+    for (const char* tool :
+         {"pngbtn", "multbtn", "snopshotbtn", "opensnopbtn", "scanbtn", "shakebtn", "rootbtn"}) {
         EXPECT_FALSE(w.Visible(tool)) << tool;
     }
     for (const char* key : {"returnbtn", "homebtn", "progressbtn"}) EXPECT_TRUE(w.Visible(key)) << key;
@@ -121,7 +122,7 @@ TEST_F(RecordingBar, KeysThatDoNotFitTheModeOrStateDoNothing) {
         EXPECT_EQ(store->GetState(), RecodeState::Idle);
     }
     Window w({{"nVideoMode", "1"}}, store.get());
-    w.Dlg().RecordingStopAction();  // F6 while idle
+    w.Dlg().RecordingStopAction();   // F6 while idle
     w.Dlg().RecordingPauseAction();  // F5 while idle
     EXPECT_EQ(store->GetState(), RecodeState::Idle);
     EXPECT_EQ(NamingDialog(), nullptr);
@@ -152,9 +153,9 @@ TEST(RecordingClock, ShowsHoursMinutesSecondsWithTheHourWrappingAfterADay) {
     const struct {
         int64_t seconds;
         const char* text;
-    } cases[] = {{0, "00:00:00"},     {59, "00:00:59"},     {60, "00:01:00"},    {3599, "00:59:59"},
-                 {3600, "01:00:00"},  {86399, "23:59:59"},  {86400, "00:00:00"}, {90061, "01:01:01"},
-                 {-5, "00:00:00"}};
+    } cases[] = {{0, "00:00:00"},     {59, "00:00:59"},    {60, "00:01:00"},
+                 {3599, "00:59:59"},  {3600, "01:00:00"},  {86399, "23:59:59"},
+                 {86400, "00:00:00"}, {90061, "01:01:01"}, {-5, "00:00:00"}};
     for (const auto& c : cases) EXPECT_EQ(FormatBarClock(c.seconds), c.text) << c.seconds;
 }
 

@@ -29,7 +29,9 @@ protected:
     uint32_t now_ = 100000;
 };
 
-std::string TipText() { return CMessageTip::Instance()->GetTipText(); }
+std::string TipText() {
+    return CMessageTip::Instance()->GetTipText();
+}
 
 size_t CountRestarts(const std::vector<spine_test::ParentMessage>& messages) {
     size_t n = 0;
@@ -126,7 +128,8 @@ TEST(ToolClicks, RightsDecideWhatReachesTheParent) {
          "{\"szFun\":\"FunOpenScanQRUI\",\"nOrderID\":123456,\"szDeviceTcpHost\":\"longtcp\"}", "1000010"},
         {"shakebtn", "nShakeUser", "0", "2", WM_COPYDATA, 4000, escapedCode + "EYYY\\\"}\"}", "100011"},
         {"exshakebtn", "nShakeUser", "1", "2", WM_COPYDATA, 3000,
-         "{\"szFun\":\"FunShack\",\"nOrderID\":123456,\"szDeviceTcpHost\":\"longtcp\",\"szDevName\":\"phone7\"}",
+         "{\"szFun\":\"FunShack\",\"nOrderID\":123456,\"szDeviceTcpHost\":\"longtcp\",\"szDevName\":"
+         "\"phone7\"}",
          "100011"},
         {"rootbtn", "nRootUser", "0", "0", WM_COPYDATA, 4000, escapedCode + "NROOT\\\"}\"}", "100020"},
         {"exrootbtn", "nRootUser", "1", "0", 8339, 0, "", "100020"},
@@ -162,8 +165,10 @@ TEST(ToolMessages, TextsAreExact) {
     EXPECT_EQ(BuildScreenshotRequest(123456, "10.0.0.8:9100"),
               "{\"nOrderID\":123456,\"nWidth\":720,\"nHeight\":1280,\"szDeviceTcpHost\":\"10.0.0.8:9100\"}");
     EXPECT_EQ(BuildShakeMessage(-1, "a\"b"),
-              "{\"szFun\":\"FunShack\",\"nOrderID\":4294967295,\"szDeviceTcpHost\":\"longtcp\",\"szDevName\":\"a\\\"b\"}");
-    EXPECT_EQ(BuildServiceRequest(7, kServiceCodeRoot), "{\"nOrderID\":7,\"data\":\"{\\\"ServiceCode\\\":\\\"NROOT\\\"}\"}");
+              "{\"szFun\":\"FunShack\",\"nOrderID\":4294967295,\"szDeviceTcpHost\":\"longtcp\",\"szDevName\":"
+              "\"a\\\"b\"}");
+    EXPECT_EQ(BuildServiceRequest(7, kServiceCodeRoot),
+              "{\"nOrderID\":7,\"data\":\"{\\\"ServiceCode\\\":\\\"NROOT\\\"}\"}");
 }
 
 TEST_F(HandClock, EveryButtonReportsItsUsageCode) {
@@ -177,9 +182,9 @@ TEST_F(HandClock, EveryButtonReportsItsUsageCode) {
         const char* code;
     };
     const Case cases[] = {
-        {"returnbtn", "100022"}, {"homebtn", "100023"},  {"progressbtn", "100024"},
+        {"returnbtn", "100022"},   {"homebtn", "100023"},       {"progressbtn", "100024"},
         {"volumeupbtn", "100006"}, {"volumedownbtn", "100007"}, {"menubtn", "100021"},
-        {"pngbtn", "100001"},    {"pngbtn", "100002"},
+        {"pngbtn", "100001"},      {"pngbtn", "100002"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " " + c.code);

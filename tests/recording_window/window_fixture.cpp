@@ -78,7 +78,9 @@ std::vector<spine_test::ParentMessage> ParentMessagesFrom(size_t from) {
     return std::vector<spine_test::ParentMessage>(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
 }
 
-size_t ParentCount() { return Parent().Messages().size(); }
+size_t ParentCount() {
+    return Parent().Messages().size();
+}
 
 std::vector<spine_test::ParentMessage> WaitParentMessages(size_t from, size_t count, DWORD ms) {
     PumpUntil([&] { return ParentMessagesFrom(from).size() >= count; }, ms);
@@ -87,7 +89,9 @@ std::vector<spine_test::ParentMessage> WaitParentMessages(size_t from, size_t co
 
 namespace {
 
-std::string StatLogPath() { return spine_test::BinDir() + "QXWebStatistics.log"; }
+std::string StatLogPath() {
+    return spine_test::BinDir() + "QXWebStatistics.log";
+}
 
 }  // namespace
 
@@ -173,7 +177,8 @@ void CALLBACK AnswerTimer(HWND, UINT, UINT_PTR, DWORD) {
         g_answer->answered = true;
         g_answer->box = box;
     }
-    if (auto* button = dynamic_cast<ui::CButtonUI*>(window->FindControl(g_answer->button))) button->Activate();
+    if (auto* button = dynamic_cast<ui::CButtonUI*>(window->FindControl(g_answer->button)))
+        button->Activate();
 }
 
 }  // namespace
@@ -192,9 +197,13 @@ BoxAnswer::~BoxAnswer() {
     }
 }
 
-std::string BoxAnswer::Text() const { return g_answer != nullptr ? g_answer->text : std::string(); }
+std::string BoxAnswer::Text() const {
+    return g_answer != nullptr ? g_answer->text : std::string();
+}
 
-bool BoxAnswer::Answered() const { return g_answer != nullptr && g_answer->answered; }
+bool BoxAnswer::Answered() const {
+    return g_answer != nullptr && g_answer->answered;
+}
 
 HWND FindThreadWindow(const char* className) {
     ThreadWindowSearch search{className, nullptr};

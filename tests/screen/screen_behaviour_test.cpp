@@ -22,7 +22,8 @@ BOOL CALLBACK MatchPrompt(HWND hwnd, LPARAM param) {
     auto* search = reinterpret_cast<PromptSearch*>(param);
     char name[64] = {};
     GetClassNameA(hwnd, name, sizeof(name));
-    if (std::string(name) == "MessageBoxOKWnd" && GetWindow(hwnd, GW_OWNER) == search->owner && IsWindowVisible(hwnd)) {
+    if (std::string(name) == "MessageBoxOKWnd" && GetWindow(hwnd, GW_OWNER) == search->owner &&
+        IsWindowVisible(hwnd)) {
         search->found = hwnd;
         return FALSE;
     }
@@ -62,7 +63,8 @@ TEST(ScreenBehaviour, ShakeMovesTheWindowAndPutsItBack) {
         Pump(5);
         RECT rc;
         GetWindowRect(window.Hwnd(), &rc);
-        if (seen.empty() || seen.back().x != rc.left || seen.back().y != rc.top) seen.push_back({rc.left, rc.top});
+        if (seen.empty() || seen.back().x != rc.left || seen.back().y != rc.top)
+            seen.push_back({rc.left, rc.top});
     }
     RECT end;
     GetWindowRect(window.Hwnd(), &end);

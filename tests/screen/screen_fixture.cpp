@@ -7,7 +7,9 @@
 
 namespace screen_test {
 
-std::string GeometryFile() { return ProgramDir() + "cache\\screen.ini"; }
+std::string GeometryFile() {
+    return ProgramDir() + "cache\\screen.ini";
+}
 
 void RemoveGeometryFile() {
     CreateDirectoryA((ProgramDir() + "cache").c_str(), nullptr);

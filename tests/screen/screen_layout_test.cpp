@@ -49,8 +49,10 @@ TEST(ScreenLayout, SwitchesFollowTheLaunchValues) {
         {"2", "0", "1", true, "暂停同步", false, true, "开启预览", true, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("nShowMult ") + c.showMult + " nPngMode " + c.pngMode + " nIsRoot " + c.isRoot);
-        ScreenWindow window(MakeParams({{"nShowMult", c.showMult}, {"nPngMode", c.pngMode}, {"nIsRoot", c.isRoot}}));
+        SCOPED_TRACE(std::string("nShowMult ") + c.showMult + " nPngMode " + c.pngMode + " nIsRoot " +
+                     c.isRoot);
+        ScreenWindow window(
+            MakeParams({{"nShowMult", c.showMult}, {"nPngMode", c.pngMode}, {"nIsRoot", c.isRoot}}));
         EXPECT_EQ(window.Visible("multbtn"), c.syncShown);
         EXPECT_EQ(window.Control("multbtn")->GetText(), c.syncText);
         EXPECT_TRUE(Selected(window, "multbtn"));  // the layout's selection, never set from the value

@@ -30,7 +30,8 @@ TEST(ScreenProcess, WindowIsShownAndItsSetUpIsReported) {
     const std::string expected = "QXWebStatistics.exe 100000 123456 u-42\r\n";
     std::string log;
     while (NowMs() < deadline + 5000) {
-        log = FilesIn(folder, "QXWebStatistics.log").empty() ? "" : ReadWholeFile(folder + "QXWebStatistics.log");
+        log = FilesIn(folder, "QXWebStatistics.log").empty() ? ""
+                                                             : ReadWholeFile(folder + "QXWebStatistics.log");
         if (!log.empty()) break;
         Sleep(50);
     }

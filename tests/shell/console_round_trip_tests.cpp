@@ -71,9 +71,10 @@ protected:
             text = shell_test::ReadWholeFile(status);
         }
         cJSON* j = cJSON_Parse(text.c_str());
-        g->screen = reinterpret_cast<HWND>(static_cast<INT_PTR>(cJSON_GetNumberValue(cJSON_GetObjectItem(j, "screen"))));
-        g->console = ConsoleWindow(
-            reinterpret_cast<HWND>(static_cast<INT_PTR>(cJSON_GetNumberValue(cJSON_GetObjectItem(j, "console")))));
+        g->screen = reinterpret_cast<HWND>(
+            static_cast<INT_PTR>(cJSON_GetNumberValue(cJSON_GetObjectItem(j, "screen"))));
+        g->console = ConsoleWindow(reinterpret_cast<HWND>(
+            static_cast<INT_PTR>(cJSON_GetNumberValue(cJSON_GetObjectItem(j, "console")))));
         g->searchMs = static_cast<long long>(cJSON_GetNumberValue(cJSON_GetObjectItem(j, "searchMs")));
         cJSON_Delete(j);
         ASSERT_NE(g->console.handle(), nullptr) << text;
@@ -106,8 +107,8 @@ protected:
 
     std::vector<std::string> LinesSince(size_t index) {
         std::vector<std::string> lines = g->console.Lines();
-        return std::vector<std::string>(lines.begin() + static_cast<long>(index < lines.size() ? index : lines.size()),
-                                        lines.end());
+        return std::vector<std::string>(
+            lines.begin() + static_cast<long>(index < lines.size() ? index : lines.size()), lines.end());
     }
 
     size_t from = 0;
@@ -132,7 +133,8 @@ TEST_F(ConsoleRoundTrip, FirstCommandsOfTheProcessAreNumberedFrom10000AndCancelT
     std::string text;
     ASSERT_TRUE(g->phone.WaitCall("AdbShell", since, &text));
     EXPECT_EQ(text,
-              "{\"adbCmd\":\"shell\",\"shellCmd\":\"getprop ro.product.model\",\"nTaskID\":10000,\"nOrderID\":778899,"
+              "{\"adbCmd\":\"shell\",\"shellCmd\":\"getprop "
+              "ro.product.model\",\"nTaskID\":10000,\"nOrderID\":778899,"
               "\"token\":\"signer-778899\",\"PostFolderName\":\"folder-778899\",\"OrderId\":778899,\"UCID\":"
               "\"ucid-778899\",\"isRooted\":true,\"isNeedResultMsg\":true}");
 
@@ -147,8 +149,9 @@ TEST_F(ConsoleRoundTrip, FirstCommandsOfTheProcessAreNumberedFrom10000AndCancelT
     EXPECT_GE(g->console.WaitForLine("notes.txt", from), 0);
     // Only the console's own echoes came back for the broken lines.
     for (const std::string& line : LinesSince(afterBroken - 1))
-        EXPECT_TRUE(line.compare(0, 2, "> ") == 0 || line == "Alarms" || line == "DCIM" || line == "Download" ||
-                    line == "Movies" || line == "Music" || line == "Pictures" || line == "notes.txt")
+        EXPECT_TRUE(line.compare(0, 2, "> ") == 0 || line == "Alarms" || line == "DCIM" ||
+                    line == "Download" || line == "Movies" || line == "Music" || line == "Pictures" ||
+                    line == "notes.txt")
             << line;
     ASSERT_TRUE(g->phone.WaitCall("AdbShell", beforeCancel, &text));
     EXPECT_NE(text.find("\"shellCmd\":\"ls /sdcard\",\"nTaskID\":10001,"), std::string::npos) << text;
@@ -187,12 +190,14 @@ TEST_F(ConsoleRoundTrip, PushUploadsOnceThenTheStoredFileIsReused) {
     const unsigned long long since = g->phone.LastCall();
     const size_t typed2 = Type("push \"" + copy + "\" /sdcard/Download/");
     ASSERT_GE(g->console.WaitForLine("push /sdcard/Download/ ok", from), 0);
-    for (const std::string& line : LinesSince(typed2)) EXPECT_EQ(line.find("文件上传OBS中"), std::string::npos);
+    for (const std::string& line : LinesSince(typed2))
+        EXPECT_EQ(line.find("文件上传OBS中"), std::string::npos);
     EXPECT_EQ(StoreNumber("uploads"), uploads + 1);
     EXPECT_EQ(PhoneFile(u8"/sdcard/Download/报告.txt", &found), content);
     std::string call;
     ASSERT_TRUE(g->phone.WaitCall("AdbPush", since, &call));
-    EXPECT_NE(call.find(u8"\"resName\":\"报告.txt\",\"obsUrl\":\"http://127.0.0.1:"), std::string::npos) << call;
+    EXPECT_NE(call.find(u8"\"resName\":\"报告.txt\",\"obsUrl\":\"http://127.0.0.1:"), std::string::npos)
+        << call;
 }
 
 TEST_F(ConsoleRoundTrip, InstallIsRecordedOnThePhone) {
@@ -238,9 +243,10 @@ TEST_F(ConsoleRoundTrip, PullFailuresAreReportedAndLeaveNoFile) {
     const std::string missingTarget = g->scratch + "missing.txt";
     Type("pull /sdcard/missing.txt \"" + missingTarget + "\"");
     ASSERT_GE(g->console.WaitForLine("文件下载失败", from), 0);
-    EXPECT_EQ(LinesSince(from), (std::vector<std::string>{
-                                    "pull /sdcard/missing.txt fail: remote object '/sdcard/missing.txt' does not exist",
-                                    "准备下载文件:", "文件下载失败"}));
+    EXPECT_EQ(LinesSince(from),
+              (std::vector<std::string>{
+                  "pull /sdcard/missing.txt fail: remote object '/sdcard/missing.txt' does not exist",
+                  "准备下载文件:", "文件下载失败"}));
     EXPECT_FALSE(shell_test::FileExists(missingTarget));
 }
 

@@ -45,7 +45,8 @@ TEST(ObsLink, UnreachableStoreAndUnreadableFile) {
 
     const std::string scratch = shell_test::FreshFolder("obs_link");
     shell_test::WriteWholeFile(scratch + "a.txt", "abc");
-    const std::string request = "{\"adbCmd\":\"push\",\"srcPath\":" + shell_test::JsonString(scratch + "a.txt") + "}";
+    const std::string request =
+        "{\"adbCmd\":\"push\",\"srcPath\":" + shell_test::JsonString(scratch + "a.txt") + "}";
     EXPECT_EQ(link.GetAdbFileUrl(request), "{\"obsUrl\":\"\"}");
     link.UploadAdbFile(request);
     std::vector<std::string> texts = sink.Wait(1);
@@ -53,10 +54,12 @@ TEST(ObsLink, UnreachableStoreAndUnreadableFile) {
     EXPECT_EQ(texts.back(), "{\"nUploadState\":0,\"nUploadProcessIndex\":0,\"obsUrl\":\"\"}");
 
     sink.texts.clear();
-    link.UploadAdbFile("{\"adbCmd\":\"push\",\"srcPath\":" + shell_test::JsonString(scratch + "missing.txt") + "}");
+    link.UploadAdbFile("{\"adbCmd\":\"push\",\"srcPath\":" + shell_test::JsonString(scratch + "missing.txt") +
+                       "}");
     link.UploadAdbFile("not json");
     texts = sink.Wait(2);
-    EXPECT_EQ(texts, (std::vector<std::string>(2, "{\"nUploadState\":-1,\"nUploadProcessIndex\":0,\"obsUrl\":\"\"}")));
+    EXPECT_EQ(texts, (std::vector<std::string>(
+                         2, "{\"nUploadState\":-1,\"nUploadProcessIndex\":0,\"obsUrl\":\"\"}")));
     EXPECT_EQ(link.GetAdbFileUrl("not json"), "{\"obsUrl\":\"\"}");
     link.SetUploadStateSink(nullptr);
     SetEnvironmentVariableA("KVOBS_STORE", nullptr);

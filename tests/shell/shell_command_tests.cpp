@@ -28,7 +28,8 @@ protected:
     // The members the program appends, for the given task number.
     static std::string Appended(int task) {
         return ",\"nTaskID\":" + std::to_string(task) +
-               ",\"nOrderID\":4321,\"token\":\"sig\",\"PostFolderName\":\"fold\",\"OrderId\":4321,\"UCID\":\"uc\"";
+               ",\"nOrderID\":4321,\"token\":\"sig\",\"PostFolderName\":\"fold\",\"OrderId\":4321,\"UCID\":"
+               "\"uc\"";
     }
 
     FakeMedia media;
@@ -44,7 +45,8 @@ TEST_F(ShellCommandTest, CommandsAreCompletedAndSentToTheirFunction) {
         const char* fn;    // the media library function, or "" for none
         const char* tail;  // members after the program's own
     } cases[] = {
-        {"{\"adbCmd\":\"shell\",\"shellCmd\":\"ls /sdcard\"}", "AdbShell", ",\"isRooted\":true,\"isNeedResultMsg\":true"},
+        {"{\"adbCmd\":\"shell\",\"shellCmd\":\"ls /sdcard\"}", "AdbShell",
+         ",\"isRooted\":true,\"isNeedResultMsg\":true"},
         {"{\"adbCmd\":\"pull\",\"srcPath\":\"C:\\\\out\\\\a.txt\",\"desPath\":\"/sdcard/a.txt\"}", "AdbPull",
          ",\"resName\":\"a.txt\""},
         // Any other command value takes a number and goes nowhere.
@@ -91,8 +93,8 @@ TEST_F(ShellCommandTest, PushOfAStoredFileGoesStraightToThePhone) {
     ASSERT_EQ(obs.calls.size(), 1u);
     EXPECT_EQ(obs.calls[0], (LibraryCall{"GetAdbFileUrl", completed}));
     ASSERT_EQ(media.calls.size(), 1u);
-    EXPECT_EQ(media.calls[0],
-              (LibraryCall{"AdbPush", completed.substr(0, completed.size() - 1) + ",\"obsUrl\":\"http://store/obs/1/a.txt\"}"}));
+    EXPECT_EQ(media.calls[0], (LibraryCall{"AdbPush", completed.substr(0, completed.size() - 1) +
+                                                          ",\"obsUrl\":\"http://store/obs/1/a.txt\"}"}));
     std::string pendingCmd, pendingJson;
     command.PendingTransfer(pendingCmd, pendingJson);
     EXPECT_EQ(pendingCmd, "push");
@@ -111,8 +113,8 @@ TEST_F(ShellCommandTest, UploadThenInstallWhenTheUploadEnds) {
     command.OnUploadState("{\"nUploadState\":2,\"nUploadProcessIndex\":40,\"obsUrl\":\"\"}");
     command.OnUploadState("{\"nUploadState\":1,\"nUploadProcessIndex\":100,\"obsUrl\":\"http://s/o\"}");
     ASSERT_EQ(media.calls.size(), 1u);
-    EXPECT_EQ(media.calls[0],
-              (LibraryCall{"AdbInstall", completed.substr(0, completed.size() - 1) + ",\"obsUrl\":\"http://s/o\"}"}));
+    EXPECT_EQ(media.calls[0], (LibraryCall{"AdbInstall", completed.substr(0, completed.size() - 1) +
+                                                             ",\"obsUrl\":\"http://s/o\"}"}));
     EXPECT_EQ(console.Lines(), (std::vector<std::string>{"文件上传OBS中:40%"}));
     // The console texts carry the controller window and no terminating zero.
     EXPECT_EQ(console.texts[0].kind, 0u);
@@ -139,11 +141,13 @@ TEST_F(ShellCommandTest, UploadStates) {
         {"", "", true},
     };
     for (const Case& c : cases) {
-        command.HandleShellCommand("{\"adbCmd\":\"push\",\"srcPath\":\"C:\\\\a.txt\",\"desPath\":\"/sdcard/\"}");
+        command.HandleShellCommand(
+            "{\"adbCmd\":\"push\",\"srcPath\":\"C:\\\\a.txt\",\"desPath\":\"/sdcard/\"}");
         console.texts.clear();
         media.calls.clear();
         command.OnUploadState(c.state);
-        EXPECT_EQ(console.Lines(), *c.console ? std::vector<std::string>{c.console} : std::vector<std::string>{})
+        EXPECT_EQ(console.Lines(),
+                  *c.console ? std::vector<std::string>{c.console} : std::vector<std::string>{})
             << c.state;
         EXPECT_TRUE(media.calls.empty()) << c.state;
         std::string pendingCmd, pendingJson;
@@ -168,7 +172,8 @@ TEST_F(ShellCommandTest, CancelStopsThePendingUploadOnly) {
     EXPECT_TRUE(media.calls.empty());
     EXPECT_TRUE(console.texts.empty());
 
-    command.HandleShellCommand("{\"adbCmd\":\"push\",\"srcPath\":\"C:\\\\big.bin\",\"desPath\":\"/sdcard/big.bin\"}");
+    command.HandleShellCommand(
+        "{\"adbCmd\":\"push\",\"srcPath\":\"C:\\\\big.bin\",\"desPath\":\"/sdcard/big.bin\"}");
     const std::string uploadText = obs.calls.back().json;
     command.HandleShellCommand("{\"adbCmd\":\"cancel\",\"extra\":1}");
     EXPECT_EQ(obs.calls.back(), (LibraryCall{"CancelUploadAdbFile", uploadText}));
@@ -191,11 +196,11 @@ TEST_F(ShellCommandTest, MalformedCommandsAreIgnoredAndTakeNoNumber) {
     const char* inputs[] = {
         "",
         "not json",
-        "{\"adbCmd\":\"shell\"",            // cut short
-        "[\"adbCmd\",\"shell\"]",           // not an object
+        "{\"adbCmd\":\"shell\"",   // cut short
+        "[\"adbCmd\",\"shell\"]",  // not an object
         "\"shell\"",
         "{}",
-        "{\"shellCmd\":\"ls\"}",             // no adbCmd
+        "{\"shellCmd\":\"ls\"}",  // no adbCmd
         "{\"adbCmd\":5}",
         "{\"adbCmd\":null}",
         "{\"adbCmd\":[\"shell\"]}",
@@ -241,7 +246,8 @@ TEST_F(ShellCommandTest, ShellResults) {
         EXPECT_EQ(console.Lines(), std::vector<std::string>{c.console}) << c.result;
     }
     console.texts.clear();
-    for (const char* ignored : {"{\"msg\":5}", "{}", "msg", "", "{\"msg\":null}"}) command.OnShellResult(ignored);
+    for (const char* ignored : {"{\"msg\":5}", "{}", "msg", "", "{\"msg\":null}"})
+        command.OnShellResult(ignored);
     context.SetWindowState(false, false);
     command.OnShellResult("{\"msg\":\"window gone\"}");
     EXPECT_TRUE(console.texts.empty());
@@ -262,17 +268,20 @@ TEST_F(ShellCommandTest, TransferResultsAreShownAndEndThePendingTransfer) {
         {"", ""},
     };
     for (const Case& c : cases) {
-        command.HandleShellCommand("{\"adbCmd\":\"push\",\"srcPath\":\"C:\\\\a.txt\",\"desPath\":\"/sdcard/a.txt\"}");
+        command.HandleShellCommand(
+            "{\"adbCmd\":\"push\",\"srcPath\":\"C:\\\\a.txt\",\"desPath\":\"/sdcard/a.txt\"}");
         console.texts.clear();
         command.OnTransferResult(c.result);
-        EXPECT_EQ(console.Lines(), *c.console ? std::vector<std::string>{c.console} : std::vector<std::string>{})
+        EXPECT_EQ(console.Lines(),
+                  *c.console ? std::vector<std::string>{c.console} : std::vector<std::string>{})
             << c.result;
         std::string pendingCmd, pendingJson;
         command.PendingTransfer(pendingCmd, pendingJson);
         EXPECT_EQ(pendingCmd, "") << c.result;
     }
     // Once the window is gone, results are not shown, but the transfer still ends.
-    command.HandleShellCommand("{\"adbCmd\":\"push\",\"srcPath\":\"C:\\\\a.txt\",\"desPath\":\"/sdcard/a.txt\"}");
+    command.HandleShellCommand(
+        "{\"adbCmd\":\"push\",\"srcPath\":\"C:\\\\a.txt\",\"desPath\":\"/sdcard/a.txt\"}");
     console.texts.clear();
     context.SetWindowState(false, false);
     command.OnTransferResult("{\"adbCmd\":\"push\",\"desPath\":\"/sdcard/a.txt\",\"result\":\"ok\"}");
@@ -290,8 +299,10 @@ TEST_F(ShellCommandTest, PullIntoAFolderThatCannotBeMadeDownloadsNothing) {
                                ",\"desPath\":\"/sdcard/a.txt\"}");
     console.texts.clear();
     command.OnTransferResult(
-        "{\"adbCmd\":\"pull\",\"desPath\":\"/sdcard/a.txt\",\"result\":\"ok\",\"obsUrl\":\"http://127.0.0.1:1/a\"}");
-    EXPECT_EQ(console.Lines(), (std::vector<std::string>{"pull /sdcard/a.txt ok", "创建文件夹:" + scratch + "afile\\sub失败"}));
+        "{\"adbCmd\":\"pull\",\"desPath\":\"/sdcard/a.txt\",\"result\":\"ok\",\"obsUrl\":\"http://"
+        "127.0.0.1:1/a\"}");
+    EXPECT_EQ(console.Lines(), (std::vector<std::string>{"pull /sdcard/a.txt ok",
+                                                         "创建文件夹:" + scratch + "afile\\sub失败"}));
     EXPECT_FALSE(shell_test::FileExists(target));
 }
 
@@ -305,10 +316,12 @@ TEST_F(ShellCommandTest, FailedPullLeavesNoFileBehind) {
         command.HandleShellCommand("{\"adbCmd\":\"pull\",\"srcPath\":" + shell_test::JsonString(target) +
                                    ",\"desPath\":\"/sdcard/x\"}");
         console.texts.clear();
-        command.OnTransferResult(std::string("{\"adbCmd\":\"pull\",\"desPath\":\"/sdcard/x\",\"result\":\"fail\",\"obsUrl\":\"") +
-                                 c.obsUrl + "\"}");
-        EXPECT_EQ(console.Lines(), (std::vector<std::string>{"pull /sdcard/x fail", std::string("准备下载文件:") + c.obsUrl,
-                                                             "文件下载失败"}));
+        command.OnTransferResult(
+            std::string("{\"adbCmd\":\"pull\",\"desPath\":\"/sdcard/x\",\"result\":\"fail\",\"obsUrl\":\"") +
+            c.obsUrl + "\"}");
+        EXPECT_EQ(console.Lines(),
+                  (std::vector<std::string>{"pull /sdcard/x fail", std::string("准备下载文件:") + c.obsUrl,
+                                            "文件下载失败"}));
         EXPECT_TRUE(shell_test::FolderExists(scratch + "new"));  // made before the download
         EXPECT_FALSE(shell_test::FileExists(target)) << c.obsUrl;
     }

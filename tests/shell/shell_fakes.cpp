@@ -10,7 +10,9 @@ ConsoleReceiver::ConsoleReceiver() {
                             GetModuleHandleA(nullptr), this);
 }
 
-ConsoleReceiver::~ConsoleReceiver() { DestroyWindow(window_); }
+ConsoleReceiver::~ConsoleReceiver() {
+    DestroyWindow(window_);
+}
 
 std::vector<std::string> ConsoleReceiver::Lines() const {
     std::vector<std::string> lines;
@@ -20,12 +22,14 @@ std::vector<std::string> ConsoleReceiver::Lines() const {
 
 LRESULT CALLBACK ConsoleReceiver::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        SetWindowLongPtrA(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+        SetWindowLongPtrA(
+            window, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
     } else if (message == WM_COPYDATA) {
         auto* self = reinterpret_cast<ConsoleReceiver*>(GetWindowLongPtrA(window, GWLP_USERDATA));
         const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-        self->texts.push_back({data->dwData, wParam, std::string(static_cast<const char*>(data->lpData), data->cbData)});
+        self->texts.push_back(
+            {data->dwData, wParam, std::string(static_cast<const char*>(data->lpData), data->cbData)});
         return TRUE;
     }
     return DefWindowProcA(window, message, wParam, lParam);

@@ -88,8 +88,12 @@ void __cdecl OnConnected() {
     }
     g_media.connected = true;
 }
-void __cdecl OnShell(const char* text) { g_command->OnShellResult(text ? text : ""); }
-void __cdecl OnTransfer(const char* text) { g_command->OnTransferResult(text ? text : ""); }
+void __cdecl OnShell(const char* text) {
+    g_command->OnShellResult(text ? text : "");
+}
+void __cdecl OnTransfer(const char* text) {
+    g_command->OnTransferResult(text ? text : "");
+}
 
 LRESULT CALLBACK ScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COPYDATA) {
@@ -134,9 +138,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
     windowClass.hInstance = instance;
     windowClass.lpszClassName = "ShellHostScreen";
     RegisterClassA(&windowClass);
-    g_screen = CreateWindowA("ShellHostScreen", g_deviceName.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 200, 300, nullptr,
-                             nullptr, instance, nullptr);
-    HWND controller = CreateWindowA("STATIC", "controller", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+    g_screen = CreateWindowA("ShellHostScreen", g_deviceName.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 200, 300,
+                             nullptr, nullptr, instance, nullptr);
+    HWND controller =
+        CreateWindowA("STATIC", "controller", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
     if (!g_screen || !g_media.Load()) return 3;
 
     g_context.SetWindowState(true, true);

@@ -7,7 +7,7 @@ namespace shell_test {
 namespace {
 constexpr int kInputId = 1001;
 constexpr int kOutputId = 1002;
-}
+}  // namespace
 
 std::string JsonString(const std::string& text) {
     std::string out = "\"";

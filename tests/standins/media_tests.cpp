@@ -21,7 +21,9 @@ HMODULE Module() {
     return module;
 }
 
-media_text_fn Fn(const char* name) { return Bind<media_text_fn>(Module(), name); }
+media_text_fn Fn(const char* name) {
+    return Bind<media_text_fn>(Module(), name);
+}
 
 std::string Call(const char* name, const std::string& text) {
     media_text_fn fn = Fn(name);
@@ -48,8 +50,10 @@ void Note(const char* event, const char* text) {
     g_added.notify_all();
 }
 
-#define TEXT_CALLBACK(name) \
-    void MEDIA_CALL name(const char* text) { Note(#name, text); }
+#define TEXT_CALLBACK(name)                  \
+    void MEDIA_CALL name(const char* text) { \
+        Note(#name, text);                   \
+    }
 TEXT_CALLBACK(Recode)
 TEXT_CALLBACK(Resolution)
 TEXT_CALLBACK(ErrLog)
@@ -61,8 +65,12 @@ TEXT_CALLBACK(InputState)
 TEXT_CALLBACK(Shell)
 TEXT_CALLBACK(Transfer)
 TEXT_CALLBACK(Preview)
-void MEDIA_CALL Connected() { Note("Connected", ""); }
-void MEDIA_CALL ScanLocal() { Note("ScanLocal", ""); }
+void MEDIA_CALL Connected() {
+    Note("Connected", "");
+}
+void MEDIA_CALL ScanLocal() {
+    Note("ScanLocal", "");
+}
 
 bool WaitFor(const std::string& event, std::string* text, unsigned timeoutMs = 5000) {
     std::unique_lock<std::mutex> hold(g_lock);
@@ -90,7 +98,9 @@ size_t CountOf(const std::string& event) {
 }
 
 // GBK bytes of a UTF-8 text (the process runs with code page 936 as on the target systems).
-std::string Ansi(const std::string& utf8) { return Narrow(Widen(utf8), CP_ACP); }
+std::string Ansi(const std::string& utf8) {
+    return Narrow(Widen(utf8), CP_ACP);
+}
 
 std::string LaunchText(uint16_t controlPort, long long order = 4321) {
     return Ansi(u8"{\"nWinID\":3,\"nOrderID\":" + std::to_string(order) +
@@ -173,11 +183,16 @@ TEST_F(MediaTest, LaunchTextReachesThePhoneAsUtf8) {
 
 TEST_F(MediaTest, EveryCallReachesThePhoneWithItsText) {
     Connect();
-    const char* names[] = {"OnKeyBack",          "OnKeyHome",         "OnKeyHistory",   "OnKeyVolumeUp",
-                           "OnKeyVolumeDown",    "OnTouchEvent",      "OnInputText",    "OnInputKeyEvent",
-                           "OnSetClipBoard",     "OnPasteClipBoard",  "QueryCopyClipBoard", "QueryCutClipBoard",
-                           "QueryInputState",    "GetVideoModeCutPng", "GetPngModeCutPng", "ShakeDevice",
-                           "OpenScanQRUI",       "SendScanQRCode",    "AdbShell",       "AdbPush",
+    const char* names[] = {"OnKeyBack",          "OnKeyHome",
+                           "OnKeyHistory",       "OnKeyVolumeUp",
+                           "OnKeyVolumeDown",    "OnTouchEvent",
+                           "OnInputText",        "OnInputKeyEvent",
+                           "OnSetClipBoard",     "OnPasteClipBoard",
+                           "QueryCopyClipBoard", "QueryCutClipBoard",
+                           "QueryInputState",    "GetVideoModeCutPng",
+                           "GetPngModeCutPng",   "ShakeDevice",
+                           "OpenScanQRUI",       "SendScanQRCode",
+                           "AdbShell",           "AdbPush",
                            "AdbInstall",         "AdbPull"};
     for (const char* name : names) {
         const unsigned long long since = Phone().LastCall();
@@ -221,13 +236,15 @@ TEST_F(MediaTest, PhoneEventsReachTheirCallbacksInTheAnsiCodePage) {
     } cases[] = {
         {"rotate 2", "Resolution", "{\"rotate\":2,\"nWidth\":1280,\"nHeight\":720}"},
         {"rotate 1", "Resolution", "{\"rotate\":1,\"nWidth\":720,\"nHeight\":1280}"},
-        {"error {\"szErrCode\":\"2001\",\"szErrMsg\":\"出错\"}", "ErrLog", "{\"szErrCode\":\"2001\",\"szErrMsg\":\"出错\"}"},
+        {"error {\"szErrCode\":\"2001\",\"szErrMsg\":\"出错\"}", "ErrLog",
+         "{\"szErrCode\":\"2001\",\"szErrMsg\":\"出错\"}"},
         {"error not json at all", "ErrLog", "not json at all"},
         {"close 99", "VideoClose", "{\"nOrderID\":99}"},
         {"clipboard 手机上复制的字", "Copy", "{\"szText\":\"手机上复制的字\"}"},
         {"event inputstate {\"nInputState\":0}", "InputState", "{\"nInputState\":0}"},
         {"event shell {\"msg\":\"ok\"}", "Shell", "{\"msg\":\"ok\"}"},
-        {"event pip {\"adbCmd\":\"push\",\"result\":\"ok\"}", "Transfer", "{\"adbCmd\":\"push\",\"result\":\"ok\"}"},
+        {"event pip {\"adbCmd\":\"push\",\"result\":\"ok\"}", "Transfer",
+         "{\"adbCmd\":\"push\",\"result\":\"ok\"}"},
         {"event scanlocal", "ScanLocal", ""},
         // A picture answer without a picture: the path is empty.
         {"event screenshot", "VideoCut", "{\"szScreenCutPngPath\":\"\"}"},
@@ -253,12 +270,14 @@ TEST_F(MediaTest, QueriesAreAnsweredThroughTheirCallbacks) {
     ASSERT_TRUE(WaitFor("Shell", &text));
     EXPECT_EQ(text, "{\"msg\":\"hi\"}");
     // The phone fetches a pushed file from its address; nothing answers at this one.
-    ASSERT_EQ(Call("AdbPush", "{\"adbCmd\":\"push\",\"desPath\":\"/sdcard/a.txt\",\"obsUrl\":\"http://127.0.0.1:1/a\"}"),
+    ASSERT_EQ(Call("AdbPush",
+                   "{\"adbCmd\":\"push\",\"desPath\":\"/sdcard/a.txt\",\"obsUrl\":\"http://127.0.0.1:1/a\"}"),
               kPassed);
     ASSERT_TRUE(WaitFor("Transfer", &text));
-    EXPECT_EQ(text,
-              "{\"adbCmd\":\"push\",\"result\":\"fail: cannot fetch http://127.0.0.1:1/a\",\"desPath\":\"/sdcard/"
-              "a.txt\",\"obsUrl\":\"http://127.0.0.1:1/a\"}");
+    EXPECT_EQ(
+        text,
+        "{\"adbCmd\":\"push\",\"result\":\"fail: cannot fetch http://127.0.0.1:1/a\",\"desPath\":\"/sdcard/"
+        "a.txt\",\"obsUrl\":\"http://127.0.0.1:1/a\"}");
 }
 
 // GET over a plain socket: the status line and the body.
@@ -289,10 +308,12 @@ TEST_F(MediaTest, PulledFilesAreOfferedAtAnAddress) {
     struct Case {
         const char* desPath;
         const char* startsWith;
-    } cases[] = {{"/sdcard/notes.txt", "simulated phone file /sdcard/notes.txt"}, {"/sdcard/DCIM/shot.png", "\x89PNG"}};
+    } cases[] = {{"/sdcard/notes.txt", "simulated phone file /sdcard/notes.txt"},
+                 {"/sdcard/DCIM/shot.png", "\x89PNG"}};
     for (const Case& c : cases) {
         ClearReceived();
-        ASSERT_EQ(Call("AdbPull", std::string("{\"adbCmd\":\"pull\",\"desPath\":\"") + c.desPath + "\"}"), kPassed);
+        ASSERT_EQ(Call("AdbPull", std::string("{\"adbCmd\":\"pull\",\"desPath\":\"") + c.desPath + "\"}"),
+                  kPassed);
         std::string text;
         ASSERT_TRUE(WaitFor("Transfer", &text));
         cJSON* j = cJSON_Parse(text.c_str());
@@ -383,8 +404,13 @@ TEST_F(MediaTest, BadArgumentsAreRefusedWithoutHarm) {
     media_text_fn init = Fn("InitControl");
     ASSERT_NE(init, nullptr);
     EXPECT_NE(std::string(init(nullptr)), kPassed);
-    const char* launches[] = {"", "not json", "{}", "{\"szDeviceTcpHost\":5}", "{\"szDeviceTcpHost\":\"127.0.0.1\"}",
-                              "{\"szDeviceTcpHost\":\"127.0.0.1:99999\"}", "[1,2]"};
+    const char* launches[] = {"",
+                              "not json",
+                              "{}",
+                              "{\"szDeviceTcpHost\":5}",
+                              "{\"szDeviceTcpHost\":\"127.0.0.1\"}",
+                              "{\"szDeviceTcpHost\":\"127.0.0.1:99999\"}",
+                              "[1,2]"};
     for (const char* text : launches) EXPECT_NE(Call("InitControl", text), kPassed) << text;
     EXPECT_NE(std::string(Fn("OnTouchEvent")(nullptr)), kPassed);
     EXPECT_NE(std::string(Fn("SetMicInput")(nullptr)), kPassed);

@@ -30,23 +30,27 @@ std::wstring Widen(const std::string& utf8) {
 
 std::string Narrow(const std::wstring& wide, UINT codePage) {
     if (wide.empty()) return std::string();
-    int n = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    int n = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                nullptr);
     std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), &out[0], n, nullptr, nullptr);
+    WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), &out[0], n, nullptr,
+                        nullptr);
     return out;
 }
 
-PhoneProcess::~PhoneProcess() { Stop(); }
+PhoneProcess::~PhoneProcess() {
+    Stop();
+}
 
 bool PhoneProcess::Start(const std::wstring& scratchFolder) {
     const std::wstring portsFile = scratchFolder + L"phone_ports.json";
     DeleteFileW(portsFile.c_str());
-    std::wstring command = L"\"" + ProgramFolder() + L"phone.exe\" --ports-file \"" + portsFile + L"\" --log \"" +
-                           scratchFolder + L"phone_calls.log\"";
+    std::wstring command = L"\"" + ProgramFolder() + L"phone.exe\" --ports-file \"" + portsFile +
+                           L"\" --log \"" + scratchFolder + L"phone_calls.log\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
-    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &process_))
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &process_))
         return false;
     std::string ports;
     for (int i = 0; i < 200 && ports.empty(); ++i) {
@@ -95,7 +99,9 @@ std::string PhoneProcess::Command(const std::string& line) {
     }
 }
 
-cJSON* PhoneProcess::CommandJson(const std::string& line) { return cJSON_Parse(Command(line).c_str()); }
+cJSON* PhoneProcess::CommandJson(const std::string& line) {
+    return cJSON_Parse(Command(line).c_str());
+}
 
 double PhoneProcess::StateNumber(const char* name) {
     cJSON* j = CommandJson("state");
@@ -112,7 +118,8 @@ unsigned long long PhoneProcess::LastCall() {
     return static_cast<unsigned long long>(last);
 }
 
-bool PhoneProcess::WaitCall(const std::string& fn, unsigned long long since, std::string* text, unsigned timeoutMs) {
+bool PhoneProcess::WaitCall(const std::string& fn, unsigned long long since, std::string* text,
+                            unsigned timeoutMs) {
     cJSON* j = CommandJson("wait " + fn + " " + std::to_string(since) + " " + std::to_string(timeoutMs));
     const bool ok = cJSON_IsTrue(cJSON_GetObjectItem(j, "ok"));
     if (ok && text) text->assign(cJSON_GetStringValue(cJSON_GetObjectItem(j, "text")));

@@ -30,7 +30,8 @@ public:
     // Number of the newest call the phone logged.
     unsigned long long LastCall();
     // Waits for the call fn after `since`; returns its text, or false.
-    bool WaitCall(const std::string& fn, unsigned long long since, std::string* text, unsigned timeoutMs = 5000);
+    bool WaitCall(const std::string& fn, unsigned long long since, std::string* text,
+                  unsigned timeoutMs = 5000);
 
     uint16_t videoPort() const { return videoPort_; }
     uint16_t controlPort() const { return controlPort_; }

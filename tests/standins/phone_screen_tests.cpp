@@ -22,7 +22,9 @@ std::string Call(const char* name, const std::string& text) {
 }
 
 volatile LONG g_connected = 0;
-void MEDIA_CALL OnConnected() { InterlockedExchange(&g_connected, 1); }
+void MEDIA_CALL OnConnected() {
+    InterlockedExchange(&g_connected, 1);
+}
 
 class PhoneScreenTest : public ::testing::Test {
 protected:
@@ -30,7 +32,8 @@ protected:
         ASSERT_NE(Media(), nullptr);
         Bind<media_reg_notify_fn>(Media(), "RegConnSuccessCallback")(OnConnected);
         InterlockedExchange(&g_connected, 0);
-        launch_ = "{\"nOrderID\":7,\"szDeviceTcpHost\":\"127.0.0.1:" + std::to_string(Phone().controlPort()) + "\"}";
+        launch_ = "{\"nOrderID\":7,\"szDeviceTcpHost\":\"127.0.0.1:" + std::to_string(Phone().controlPort()) +
+                  "\"}";
         ASSERT_EQ(Call("InitControl", launch_), "{\"nResult\":1}");
         for (int i = 0; i < 500 && !g_connected; ++i) Sleep(10);
         ASSERT_TRUE(g_connected);
@@ -42,7 +45,9 @@ protected:
     }
     Pixels Screen(const wchar_t* name, int width, int height) {
         const std::wstring path = ScratchFolder() + name + L".png";
-        EXPECT_NE(Phone().Command("screen " + Narrow(path) + " " + std::to_string(width) + " " + std::to_string(height))
+        EXPECT_NE(Phone()
+                      .Command("screen " + Narrow(path) + " " + std::to_string(width) + " " +
+                               std::to_string(height))
                       .find("true"),
                   std::string::npos);
         Pixels p;
@@ -52,7 +57,8 @@ protected:
     void Touch(int status, double x, double y) {
         char text[200];
         snprintf(text, sizeof(text),
-                 "{\"szFun\":\"FunOnTouchEvent\",\"nOrderID\":7,\"jsonData\":{\"count\":1,\"status\":%d,\"type\":0,"
+                 "{\"szFun\":\"FunOnTouchEvent\",\"nOrderID\":7,\"jsonData\":{\"count\":1,\"status\":%d,"
+                 "\"type\":0,"
                  "\"points\":[{\"id\":0,\"x\":%f,\"y\":%f}]}}",
                  status, x, y);
         ASSERT_EQ(Call("OnTouchEvent", text), "{\"nResult\":1}");
@@ -79,7 +85,8 @@ TEST_F(PhoneScreenTest, TouchMarksLandWhereTheTurnedPictureWasTouched) {
     EXPECT_FALSE(Yellowish(before.data[at]));
     EXPECT_TRUE(Yellowish(after.data[at])) << std::hex << after.data[at];
     // Nowhere near the opposite corner.
-    EXPECT_EQ(after.data[static_cast<size_t>(320) * 360 + 90], before.data[static_cast<size_t>(320) * 360 + 90]);
+    EXPECT_EQ(after.data[static_cast<size_t>(320) * 360 + 90],
+              before.data[static_cast<size_t>(320) * 360 + 90]);
 }
 
 TEST_F(PhoneScreenTest, TappingAnAppOpensItAndBackReturnsHome) {
@@ -121,7 +128,8 @@ TEST_F(PhoneScreenTest, TypingPastingAndKeysChangeTheTypedText) {
         ASSERT_EQ(Call(s.fn, s.text), "{\"nResult\":1}");
         ASSERT_TRUE(Phone().WaitCall(s.fn, since, nullptr));
         cJSON* state = Phone().CommandJson("state");
-        EXPECT_STREQ(cJSON_GetStringValue(cJSON_GetObjectItem(state, "typed")), s.typed) << s.fn << " " << s.text;
+        EXPECT_STREQ(cJSON_GetStringValue(cJSON_GetObjectItem(state, "typed")), s.typed)
+            << s.fn << " " << s.text;
         cJSON_Delete(state);
     }
 }
@@ -142,7 +150,8 @@ TEST_F(PhoneScreenTest, TurningToLandscapeChangesTheScreenShape) {
 }
 
 TEST_F(PhoneScreenTest, UnknownOrBrokenCommandsAreRefused) {
-    const char* commands[] = {"", "rotate", "rotate x", "fault 1", "drop nothing", "no-such-command", "event"};
+    const char* commands[] = {"",     "rotate", "rotate x", "fault 1", "drop nothing", "no-such-command",
+                              "event"};
     for (const char* c : commands) EXPECT_NE(Phone().Command(c).find("\"ok\":false"), std::string::npos) << c;
     EXPECT_NE(Phone().Command("ping").find("true"), std::string::npos) << "the phone still answers";
 }

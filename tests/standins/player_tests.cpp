@@ -42,7 +42,8 @@ struct PlayerLibrary {
         setRect = Bind<player_setrect_fn>(module, "player_setrect");
         setRotate = Bind<player_setrotateflag_fn>(module, "player_setrotateflag");
         getParam = Bind<player_getparam_fn>(module, "player_getparam");
-        return init && destory && setError && setLog && open && play && close && setRect && setRotate && getParam;
+        return init && destory && setError && setLog && open && play && close && setRect && setRotate &&
+               getParam;
     }
 };
 
@@ -110,11 +111,13 @@ protected:
     // The window against the phone's own upright picture of the same size.
     void ExpectWindowShowsPhone(TestWindow& window, const wchar_t* name) {
         const int start = FramesDrawn();
-        ASSERT_TRUE(window.PumpUntil([&] { return FramesDrawn() >= start + 3; }, 5000)) << "no new frames drawn";
+        ASSERT_TRUE(window.PumpUntil([&] { return FramesDrawn() >= start + 3; }, 5000))
+            << "no new frames drawn";
         Pixels shown = CaptureClient(window.hwnd());
         const std::wstring expectedPath = ScratchFolder() + name + L"_phone.png";
-        ASSERT_NE(Phone().Command("screen " + Narrow(expectedPath) + " " + std::to_string(shown.width) + " " +
-                                  std::to_string(shown.height))
+        ASSERT_NE(Phone()
+                      .Command("screen " + Narrow(expectedPath) + " " + std::to_string(shown.width) + " " +
+                               std::to_string(shown.height))
                       .find("true"),
                   std::string::npos);
         Pixels expected;
@@ -185,7 +188,8 @@ TEST_F(PlayerTest, UnreachableHostGivesNoHandleAndNoSocket) {
     EXPECT_EQ(Library().open(host.c_str(), window.hwnd(), &socket, ""), nullptr);
     EXPECT_EQ(socket, 0);
     const char* bad[] = {"", "127.0.0.1", "127.0.0.1:0", "127.0.0.1:70000", "127.0.0.1:x1", ":5000"};
-    for (const char* host : bad) EXPECT_EQ(Library().open(host, window.hwnd(), &socket, nullptr), nullptr) << host;
+    for (const char* host : bad)
+        EXPECT_EQ(Library().open(host, window.hwnd(), &socket, nullptr), nullptr) << host;
     EXPECT_EQ(Library().open(VideoHost().c_str(), nullptr, &socket, ""), nullptr) << "no window";
 }
 
@@ -289,7 +293,8 @@ TEST_F(PlayerTest, NothingIsDrawnBeforePlay) {
     ASSERT_NE(player_, nullptr);
     int received = 0;
     ASSERT_TRUE(window.PumpUntil(
-        [&] { return Library().getParam(player_, PLAYER_PARAM_FRAMES_RECV, &received) == 0 && received > 2; }, 5000));
+        [&] { return Library().getParam(player_, PLAYER_PARAM_FRAMES_RECV, &received) == 0 && received > 2; },
+        5000));
     EXPECT_EQ(FramesDrawn(), 0);
     EXPECT_FALSE(window.Saw(PLAYER_MSG_FIRST_FRAME));
     Library().play(player_);

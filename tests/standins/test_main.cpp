@@ -16,7 +16,9 @@ namespace {
 PhoneProcess* g_phone = nullptr;
 }
 
-PhoneProcess& Phone() { return *g_phone; }
+PhoneProcess& Phone() {
+    return *g_phone;
+}
 
 std::wstring ScratchFolder() {
     wchar_t current[MAX_PATH];

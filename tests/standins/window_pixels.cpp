@@ -25,8 +25,8 @@ TestWindow::TestWindow(int clientWidth, int clientHeight) {
     // The player draws into a child window, as in the program: a top-level frame holds it.
     frame_ = CreateWindowExW(0, kClass, L"surface frame", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
                              clientWidth + 20, clientHeight + 40, nullptr, nullptr, wc.hInstance, nullptr);
-    hwnd_ = CreateWindowExW(0, kClass, L"surface", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 10, 30, clientWidth,
-                            clientHeight, frame_, nullptr, wc.hInstance, nullptr);
+    hwnd_ = CreateWindowExW(0, kClass, L"surface", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 10, 30,
+                            clientWidth, clientHeight, frame_, nullptr, wc.hInstance, nullptr);
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     Pump(100);
 }
@@ -105,13 +105,16 @@ bool LoadPicture(const std::wstring& path, Pixels* out) {
     if (bitmap.GetLastStatus() != Gdiplus::Ok) return false;
     Gdiplus::Rect all(0, 0, static_cast<INT>(bitmap.GetWidth()), static_cast<INT>(bitmap.GetHeight()));
     Gdiplus::BitmapData data;
-    if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppRGB, &data) != Gdiplus::Ok) return false;
+    if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppRGB, &data) != Gdiplus::Ok)
+        return false;
     out->width = all.Width;
     out->height = all.Height;
     out->data.resize(static_cast<size_t>(all.Width) * all.Height);
     for (int y = 0; y < all.Height; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + y * data.Stride);
-        for (int x = 0; x < all.Width; ++x) out->data[static_cast<size_t>(y) * all.Width + x] = row[x] & 0xFFFFFF;
+        const uint32_t* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + y * data.Stride);
+        for (int x = 0; x < all.Width; ++x)
+            out->data[static_cast<size_t>(y) * all.Width + x] = row[x] & 0xFFFFFF;
     }
     bitmap.UnlockBits(&data);
     return true;
@@ -137,7 +140,8 @@ double MeanDifference(const Pixels& a, const Pixels& b) {
     for (size_t i = 0; i < a.data.size(); ++i) {
         const uint32_t x = a.data[i], y = b.data[i];
         for (int shift = 0; shift < 24; shift += 8)
-            sum += static_cast<unsigned>(std::abs(static_cast<int>((x >> shift) & 0xFF) - static_cast<int>((y >> shift) & 0xFF)));
+            sum += static_cast<unsigned>(
+                std::abs(static_cast<int>((x >> shift) & 0xFF) - static_cast<int>((y >> shift) & 0xFF)));
     }
     return static_cast<double>(sum) / (a.data.size() * 3.0);
 }

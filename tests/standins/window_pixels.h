@@ -1,5 +1,5 @@
-// A child window (in a top-level frame) for the player to draw into, the messages posted to it, and pixel helpers:
-// capture a window, load and save pictures, compare them.
+// A child window (in a top-level frame) for the player to draw into, the messages posted to it, and pixel
+// helpers: capture a window, load and save pictures, compare them.
 #pragma once
 
 #include <windows.h>

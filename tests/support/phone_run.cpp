@@ -53,8 +53,12 @@ private:
 
 }  // namespace
 
-PhoneProcess& RunPhone() { return *g_phone; }
-spine_test::ParentStandin& RunParent() { return *g_parent; }
+PhoneProcess& RunPhone() {
+    return *g_phone;
+}
+spine_test::ParentStandin& RunParent() {
+    return *g_parent;
+}
 
 int RunTestsWithPhoneAndParent(int argc, char** argv, const std::string& name) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -47,9 +47,13 @@ PhoneWindow::~PhoneWindow() {
     Pump(30);
 }
 
-HWND PhoneWindow::Child() { return dlg_->Surface() != nullptr ? dlg_->Surface()->GetChildWindow() : nullptr; }
+HWND PhoneWindow::Child() {
+    return dlg_->Surface() != nullptr ? dlg_->Surface()->GetChildWindow() : nullptr;
+}
 
-bool PhoneWindow::PictureRect(RECT* rect) { return dlg_->Surface() != nullptr && dlg_->Surface()->GetPictureRect(rect); }
+bool PhoneWindow::PictureRect(RECT* rect) {
+    return dlg_->Surface() != nullptr && dlg_->Surface()->GetPictureRect(rect);
+}
 
 bool PhoneWindow::WaitForPictures(DWORD ms) {
     return PumpUntil(

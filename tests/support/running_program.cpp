@@ -20,7 +20,10 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD ms) {
 
 bool WaitForPhoneVideoAndControl(DWORD ms) {
     return WaitUntil(
-        [] { return RunPhone().StateNumber("framesSent") > 0 && RunPhone().StateNumber("controlClients") > 0; }, ms);
+        [] {
+            return RunPhone().StateNumber("framesSent") > 0 && RunPhone().StateNumber("controlClients") > 0;
+        },
+        ms);
 }
 
 void MouseClickAt(POINT pt) {
@@ -87,7 +90,8 @@ POINT RunningProgram::ChildCentre() const {
 
 std::string RunningProgram::LogText() const {
     std::string all;
-    for (const std::string& file : FilesIn(folder_ + "Log\\", "*.log")) all += ReadWholeFile(folder_ + "Log\\" + file);
+    for (const std::string& file : FilesIn(folder_ + "Log\\", "*.log"))
+        all += ReadWholeFile(folder_ + "Log\\" + file);
     return all;
 }
 

@@ -12,15 +12,15 @@
 namespace {
 
 struct LayoutCase {
-  const char* name;
-  const char* xml;
-  RECT root;
-  std::vector<std::pair<const char*, RECT>> expected;
+    const char* name;
+    const char* xml;
+    RECT root;
+    std::vector<std::pair<const char*, RECT>> expected;
 };
 
 std::string Describe(const RECT& rc) {
-  return "(" + std::to_string(rc.left) + "," + std::to_string(rc.top) + "," + std::to_string(rc.right) + "," +
-         std::to_string(rc.bottom) + ")";
+    return "(" + std::to_string(rc.left) + "," + std::to_string(rc.top) + "," + std::to_string(rc.right) +
+           "," + std::to_string(rc.bottom) + ")";
 }
 
 const LayoutCase kCases[] = {
@@ -101,49 +101,50 @@ const LayoutCase kCases[] = {
 class LayoutTable : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(LayoutTable, PlacesChildren) {
-  const LayoutCase& c = GetParam();
-  std::unique_ptr<ui::CControlUI> root(ui::BuildLayoutFromText(c.xml, nullptr, c.name));
-  ASSERT_NE(root, nullptr);
-  root->SetPos(c.root);
-  for (const auto& expectation : c.expected) {
-    ui::CControlUI* control = root->FindControl(expectation.first);
-    ASSERT_NE(control, nullptr) << expectation.first;
-    RECT got = control->GetPos();
-    EXPECT_TRUE(EqualRect(&got, &expectation.second))
-        << c.name << ": " << expectation.first << " at " << Describe(got) << ", expected " << Describe(expectation.second);
-  }
+    const LayoutCase& c = GetParam();
+    std::unique_ptr<ui::CControlUI> root(ui::BuildLayoutFromText(c.xml, nullptr, c.name));
+    ASSERT_NE(root, nullptr);
+    root->SetPos(c.root);
+    for (const auto& expectation : c.expected) {
+        ui::CControlUI* control = root->FindControl(expectation.first);
+        ASSERT_NE(control, nullptr) << expectation.first;
+        RECT got = control->GetPos();
+        EXPECT_TRUE(EqualRect(&got, &expectation.second))
+            << c.name << ": " << expectation.first << " at " << Describe(got) << ", expected "
+            << Describe(expectation.second);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutTable, ::testing::ValuesIn(kCases));
 
 TEST(Layout, TabSwitchesPagesAndHidesTheOther) {
-  std::unique_ptr<ui::CControlUI> root(ui::BuildLayoutFromText(
-      R"(<TabLayout name="tabs"><Control name="p0"/><Control name="p1"/></TabLayout>)", nullptr, "tab"));
-  auto* tabs = dynamic_cast<ui::CTabLayoutUI*>(root.get());
-  ASSERT_NE(tabs, nullptr);
-  EXPECT_EQ(tabs->GetCurSel(), 0);
-  EXPECT_TRUE(tabs->FindControl("p0")->IsVisible());
-  EXPECT_FALSE(tabs->FindControl("p1")->IsVisible());
-  ASSERT_TRUE(tabs->SelectItem(1));
-  EXPECT_FALSE(tabs->FindControl("p0")->IsVisible());
-  EXPECT_TRUE(tabs->FindControl("p1")->IsVisible());
-  EXPECT_FALSE(tabs->SelectItem(5));
+    std::unique_ptr<ui::CControlUI> root(ui::BuildLayoutFromText(
+        R"(<TabLayout name="tabs"><Control name="p0"/><Control name="p1"/></TabLayout>)", nullptr, "tab"));
+    auto* tabs = dynamic_cast<ui::CTabLayoutUI*>(root.get());
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->GetCurSel(), 0);
+    EXPECT_TRUE(tabs->FindControl("p0")->IsVisible());
+    EXPECT_FALSE(tabs->FindControl("p1")->IsVisible());
+    ASSERT_TRUE(tabs->SelectItem(1));
+    EXPECT_FALSE(tabs->FindControl("p0")->IsVisible());
+    EXPECT_TRUE(tabs->FindControl("p1")->IsVisible());
+    EXPECT_FALSE(tabs->SelectItem(5));
 }
 
 TEST(Layout, VerticalScrollKeepsContentAndClampsPosition) {
-  std::unique_ptr<ui::CControlUI> root(ui::BuildLayoutFromText(
-      R"(<VerticalLayout vscrollbar="true"><Control name="a" height="100"/><Control name="b" height="100"/><Control name="c" height="100"/></VerticalLayout>)",
-      nullptr, "scroll"));
-  auto* box = dynamic_cast<ui::CContainerUI*>(root.get());
-  box->SetPos(RECT{0, 0, 100, 150});
-  EXPECT_EQ(box->GetScrollRange().cy, 150);
-  // The bar takes its width from the content.
-  EXPECT_LT(box->FindControl("a")->GetPos().right, 100);
-  box->SetScrollPos(SIZE{0, 120});
-  EXPECT_EQ(box->FindControl("b")->GetPos().top, 100 - 120);
-  box->SetScrollPos(SIZE{0, 1000});
-  EXPECT_EQ(box->GetScrollPos().cy, 150);
-  EXPECT_EQ(box->FindControl("c")->GetPos().bottom, 150);
+    std::unique_ptr<ui::CControlUI> root(ui::BuildLayoutFromText(
+        R"(<VerticalLayout vscrollbar="true"><Control name="a" height="100"/><Control name="b" height="100"/><Control name="c" height="100"/></VerticalLayout>)",
+        nullptr, "scroll"));
+    auto* box = dynamic_cast<ui::CContainerUI*>(root.get());
+    box->SetPos(RECT{0, 0, 100, 150});
+    EXPECT_EQ(box->GetScrollRange().cy, 150);
+    // The bar takes its width from the content.
+    EXPECT_LT(box->FindControl("a")->GetPos().right, 100);
+    box->SetScrollPos(SIZE{0, 120});
+    EXPECT_EQ(box->FindControl("b")->GetPos().top, 100 - 120);
+    box->SetScrollPos(SIZE{0, 1000});
+    EXPECT_EQ(box->GetScrollPos().cy, 150);
+    EXPECT_EQ(box->FindControl("c")->GetPos().bottom, 150);
 }
 
 }  // namespace
@@ -152,33 +153,34 @@ namespace {
 
 // Damaged layouts (cut short, bytes changed) build what they can without crashing.
 TEST(Layout, DamagedLayoutTextsNeverCrash) {
-  const std::string good =
-      R"(<?xml version="1.0" encoding="utf-8"?><Window size="280,160" caption="0,0,0,40"><Font id="0" name="x" size="13"/>)"
-      R"(<VerticalLayout inset="1,1,1,1"><Label name="title" height="40" textpadding="16,4,16,0"/>)"
-      R"(<HorizontalLayout height="37" childpadding="4"><Button name="a" width="50%" pos="14,0,135,37"/>)"
-      R"(<TileLayout columns="0" itemsize="-5,x"/><TabLayout selectedid="9"><Control/></TabLayout>)"
-      R"(<List><ListHeader><ListHeaderItem width="-3"/></ListHeader></List><Combo><ListLabelElement/></Combo></HorizontalLayout>)"
-      R"(</VerticalLayout></Window>)";
-  unsigned int seed = 12345;
-  auto next = [&seed] {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) & 0x7FFF;
-  };
-  int built = 0;
-  for (int round = 0; round < 300; ++round) {
-    std::string text = good;
-    if (round % 3 == 0) {
-      text.resize(next() % text.size());
-    } else {
-      for (int i = 0; i < 1 + round % 7; ++i) text[next() % text.size()] = static_cast<char>(next() & 0xFF);
+    const std::string good =
+        R"(<?xml version="1.0" encoding="utf-8"?><Window size="280,160" caption="0,0,0,40"><Font id="0" name="x" size="13"/>)"
+        R"(<VerticalLayout inset="1,1,1,1"><Label name="title" height="40" textpadding="16,4,16,0"/>)"
+        R"(<HorizontalLayout height="37" childpadding="4"><Button name="a" width="50%" pos="14,0,135,37"/>)"
+        R"(<TileLayout columns="0" itemsize="-5,x"/><TabLayout selectedid="9"><Control/></TabLayout>)"
+        R"(<List><ListHeader><ListHeaderItem width="-3"/></ListHeader></List><Combo><ListLabelElement/></Combo></HorizontalLayout>)"
+        R"(</VerticalLayout></Window>)";
+    unsigned int seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    int built = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string text = good;
+        if (round % 3 == 0) {
+            text.resize(next() % text.size());
+        } else {
+            for (int i = 0; i < 1 + round % 7; ++i)
+                text[next() % text.size()] = static_cast<char>(next() & 0xFF);
+        }
+        std::unique_ptr<ui::CControlUI> root(ui::BuildLayoutFromText(text, nullptr, "damaged"));
+        if (!root) continue;
+        ++built;
+        root->SetPos(RECT{0, 0, 280, 160});
+        root->SetPos(RECT{0, 0, 0, 0});
     }
-    std::unique_ptr<ui::CControlUI> root(ui::BuildLayoutFromText(text, nullptr, "damaged"));
-    if (!root) continue;
-    ++built;
-    root->SetPos(RECT{0, 0, 280, 160});
-    root->SetPos(RECT{0, 0, 0, 0});
-  }
-  EXPECT_GT(built, 0);
+    EXPECT_GT(built, 0);
 }
 
 }  // namespace

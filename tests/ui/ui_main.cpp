@@ -4,10 +4,10 @@
 #include "ui/skin.h"
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ui::Startup();
-  ui::LoadSkinResource();
-  int result = RUN_ALL_TESTS();
-  ui::Shutdown();
-  return result;
+    ::testing::InitGoogleTest(&argc, argv);
+    ui::Startup();
+    ui::LoadSkinResource();
+    int result = RUN_ALL_TESTS();
+    ui::Shutdown();
+    return result;
 }

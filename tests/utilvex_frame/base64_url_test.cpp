@@ -24,9 +24,14 @@ std::string EncodeInto(const std::string& data, int size, int* result) {
 }  // namespace
 
 TEST(Base64, EncodeVectors) {
-    const char* vectors[][2] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                                {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
-                                {"foobar", "Zm9vYmFy"}, {"abc", "YWJj"}};
+    const char* vectors[][2] = {{"", ""},
+                                {"f", "Zg=="},
+                                {"fo", "Zm8="},
+                                {"foo", "Zm9v"},
+                                {"foob", "Zm9vYg=="},
+                                {"fooba", "Zm9vYmE="},
+                                {"foobar", "Zm9vYmFy"},
+                                {"abc", "YWJj"}};
     for (const auto& v : vectors) {
         int result = 0;
         std::string out = EncodeInto(v[0], 16, &result);
@@ -46,7 +51,8 @@ TEST(Base64, EncodeWritesOnlyWholeGroupsThatFit) {
     EXPECT_EQ(8, result);
     EXPECT_EQ(std::string(""), EncodeInto("foobar", 0, &result));
     EXPECT_EQ(8, result);
-    EXPECT_EQ(8, CCommonOperation::Base64Encode(reinterpret_cast<const unsigned char*>("foobar"), 6, nullptr, 100));
+    EXPECT_EQ(
+        8, CCommonOperation::Base64Encode(reinterpret_cast<const unsigned char*>("foobar"), 6, nullptr, 100));
     EXPECT_EQ(0, CCommonOperation::Base64Encode(nullptr, 6, nullptr, 0));
 }
 
@@ -56,11 +62,14 @@ TEST(Base64, DecodeVectorsAndAnnouncedSize) {
         std::string bytes;
         int result;
     } cases[] = {
-        {"Zm9vYmFy", "foobar", 6}, {"Zm9vYmE=", "fooba", 5}, {"Zm9vYg==", "foob", 4},
-        {"Zg==", "f", 1},          {"", "", 0},
-        {"Zm9v!mFy", "foo", 6},    // stops at the first character outside the alphabet
-        {"Zm9vY", "foo", 3},       // announced from whole groups of the input
-        {"====", "", 1},           // padding only: nothing decoded; at most two "=" count
+        {"Zm9vYmFy", "foobar", 6},
+        {"Zm9vYmE=", "fooba", 5},
+        {"Zm9vYg==", "foob", 4},
+        {"Zg==", "f", 1},
+        {"", "", 0},
+        {"Zm9v!mFy", "foo", 6},  // stops at the first character outside the alphabet
+        {"Zm9vY", "foo", 3},     // announced from whole groups of the input
+        {"====", "", 1},         // padding only: nothing decoded; at most two "=" count
         {"\xD4\xC6", "", 0},
     };
     for (const auto& c : cases) {
@@ -87,11 +96,13 @@ TEST(Base64, RandomInputNeverWritesPastTheBuffer) {
         std::string text(random() % 40, '\0');
         for (char& c : text) c = static_cast<char>(random() % 256);
         if (round % 2) {  // half of them mostly inside the alphabet
-            for (char& c : text) c = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="[random() % 65];
+            for (char& c : text)
+                c = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="[random() % 65];
         }
         int size = static_cast<int>(random() % 12);
         std::vector<unsigned char> buffer(size + 4, '#');
-        int result = CCommonOperation::Base64Decode(text.data(), static_cast<int>(text.size()), buffer.data(), size);
+        int result =
+            CCommonOperation::Base64Decode(text.data(), static_cast<int>(text.size()), buffer.data(), size);
         EXPECT_GE(result, 0);
         for (int i = size; i < size + 4; ++i) ASSERT_EQ('#', buffer[i]) << "round " << round;
         int encoded = 0;
@@ -121,7 +132,7 @@ TEST(UrlEncoding, EncodeTable) {
         {"a b&c=d", "a%20b%26c%3Dd"},
         {"!#$&'()*+,/:;=?@[] ", "%21%23%24%26%27%28%29%2A%2B%2C%2F%3A%3B%3D%3F%40%5B%5D%20"},
         {"-_.~azAZ09%\"<>", "-_.~azAZ09%\"<>"},  // everything else is copied, "%" included
-        {"\xD4\xC6", "%D4%C6"},                   // bytes from 0x80 up
+        {"\xD4\xC6", "%D4%C6"},                  // bytes from 0x80 up
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(std::string(c[1]), CCommonOperation::UrlEncode(c[0])) << c[0];
@@ -129,8 +140,8 @@ TEST(UrlEncoding, EncodeTable) {
 
 TEST(UrlEncoding, DecodeTable) {
     const char* cases[][2] = {
-        {"%20", " "},     {"%41%4a%4A", "AJJ"}, {"a+b", "a b"},   {"100%", "100%"}, {"%4", "%4"},
-        {"%zz", "%zz"},   {"%%41", "%A"},       {"%", "%"},       {"%4g1", "%4g1"}, {"", ""},
+        {"%20", " "},           {"%41%4a%4A", "AJJ"}, {"a+b", "a b"}, {"100%", "100%"}, {"%4", "%4"},
+        {"%zz", "%zz"},         {"%%41", "%A"},       {"%", "%"},     {"%4g1", "%4g1"}, {"", ""},
         {"%D4%C6", "\xD4\xC6"},
     };
     for (const auto& c : cases) EXPECT_EQ(std::string(c[1]), CCommonOperation::UrlDecode(c[0])) << c[0];

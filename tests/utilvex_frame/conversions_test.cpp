@@ -13,7 +13,9 @@ const char kCloudPhoneGbk[] = "d4c6cad6bbfa";
 const char kCloudPhoneUtf8[] = "e4ba91e6898be69cba";
 }  // namespace
 
-TEST(Conversions, RunsWithCodePage936) { ASSERT_EQ(936u, GetACP()); }
+TEST(Conversions, RunsWithCodePage936) {
+    ASSERT_EQ(936u, GetACP());
+}
 
 TEST(Conversions, BufferForms) {
     std::string gbk = Hex(kCloudPhoneGbk);

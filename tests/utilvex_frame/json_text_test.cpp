@@ -26,8 +26,18 @@ TEST(JsonText, Char2JsonAndJson2CharRoundTrip) {
 
 TEST(JsonText, Json2CharFormsTheFastWritersTextForAsciiValues) {
     const char* documents[] = {
-        "{}", "[]", "null", "0", "-12", "3.25", "1e300", "0.1", "\"x\\\"y\\u0001\"", "[[],{},[{}]]",
-        "{\"z\":{\"y\":[1,2,{\"x\":null}]},\"a\":false,\"big\":18446744073709551615,\"neg\":-9223372036854775808}",
+        "{}",
+        "[]",
+        "null",
+        "0",
+        "-12",
+        "3.25",
+        "1e300",
+        "0.1",
+        "\"x\\\"y\\u0001\"",
+        "[[],{},[{}]]",
+        "{\"z\":{\"y\":[1,2,{\"x\":null}]},\"a\":false,\"big\":18446744073709551615,\"neg\":-"
+        "9223372036854775808}",
     };
     Json::FastWriter fast;
     for (const char* document : documents) {

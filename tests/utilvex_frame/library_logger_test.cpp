@@ -55,8 +55,9 @@ TEST_F(LibraryLogger, WithTheMarkerTheRecordCarriesTheVersionThenTheMessage) {
     MakeMarker();
     CLogPrintfEx("C:\\work\\src\\Settingfile.cpp", logName_.c_str(), 57)(L"open %s failed: %d", L"a.ini", 5);
     std::string bytes = ReadFileBytes(logFolder_ + logName_);
-    std::regex record("\r\n\\[PID [0-9]+\\]  [^\r\n]+ \\( [0-9]+ \\)  Settingfile\\.cpp/57 v1\\.1\\.0020\r\n"
-                      "open a\\.ini failed: 5\r\n");
+    std::regex record(
+        "\r\n\\[PID [0-9]+\\]  [^\r\n]+ \\( [0-9]+ \\)  Settingfile\\.cpp/57 v1\\.1\\.0020\r\n"
+        "open a\\.ini failed: 5\r\n");
     EXPECT_TRUE(std::regex_match(bytes, record)) << bytes;
 }
 

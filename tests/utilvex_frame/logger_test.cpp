@@ -113,17 +113,17 @@ TEST(CLogPrintfFormat, ConversionTable) {
         bool complete;
     };
     const Case cases[] = {
-        {log.Format(L"%d%%", 5), L"<5%", false},          // "%%" is no escape: stops after one "%"
+        {log.Format(L"%d%%", 5), L"<5%", false},  // "%%" is no escape: stops after one "%"
         {log.Format(L"%d%%tail", 5), L"<5%", false},
-        {log.Format(L"%f", 0.1), L"<0.100000", true},      // narrowed to single precision
+        {log.Format(L"%f", 0.1), L"<0.100000", true},  // narrowed to single precision
         {log.Format(L"%f", 1.0 / 3), L"<0.333333", true},
         {log.Format(L"%f", 16777217.0), L"<16777216.000000", true},  // float has 24 bits
-        {log.Format(L"%c%c", L'O', 0x10000 + L'K'), L"<OK", true},  // low 16 bits of the slot
+        {log.Format(L"%c%c", L'O', 0x10000 + L'K'), L"<OK", true},   // low 16 bits of the slot
         {log.Format(L"%c", 0x4e91), L"<\u4e91", true},
         {log.Format(L"%s=%d", L"\u540d", -3), L"<\u540d=-3", true},
         {log.Format(L"%d|%d", INT_MIN, INT_MAX), L"<-2147483648|2147483647", true},
-        {log.Format(L"100%"), L"<100%", true},             // a "%" at the very end stays
-        {log.Format(L"a%5d", 7), L"<a%", false},          // no widths
+        {log.Format(L"100%"), L"<100%", true},    // a "%" at the very end stays
+        {log.Format(L"a%5d", 7), L"<a%", false},  // no widths
         {log.Format(L"%x", 7), L"<%", false},
         {log.Format(L"%ld", 7L), L"<%", false},
         {log.Format(L"plain text"), L"<plain text", true},

@@ -13,8 +13,8 @@ TEST(PathHelpers, GetFileDirTable) {
         {L"C:\\Program Files\\App\\app.exe", L"C:\\Program Files\\App\\"},
         {L"C:\\", L"C:\\"},
         {L"C:app.exe", L""},
-        {L"c:/data/sub/file.txt", L"c:/data/sub/"},          // only slashes: up to the last slash
-        {L"C:\\data/sub/file.txt", L"C:\\"},                 // a backslash wins over later slashes
+        {L"c:/data/sub/file.txt", L"c:/data/sub/"},  // only slashes: up to the last slash
+        {L"C:\\data/sub/file.txt", L"C:\\"},         // a backslash wins over later slashes
         {L"\\\\server\\share\\dir\\f.txt", L"\\\\server\\share\\dir\\"},
         {L"//server/share/f.txt", L"//server/share/"},
         {L"file.txt", L""},
@@ -56,7 +56,7 @@ TEST(PathHelpers, IsDirectoryTable) {
     wchar_t windows[MAX_PATH];
     GetWindowsDirectoryW(windows, MAX_PATH);
 
-    EXPECT_EQ(1, CCommonOperation::IsDirectory(scratch.c_str()));                               // with "\"
+    EXPECT_EQ(1, CCommonOperation::IsDirectory(scratch.c_str()));                                // with "\"
     EXPECT_EQ(1, CCommonOperation::IsDirectory(scratch.substr(0, scratch.size() - 1).c_str()));  // without
     EXPECT_EQ(1, CCommonOperation::IsDirectory(windows));
     EXPECT_EQ(1, CCommonOperation::IsDirectory(L"C:\\"));

@@ -24,8 +24,8 @@ protected:
     CString Key(const wchar_t* sub) const { return (base_ + L"\\" + sub).c_str(); }
     void MakeKey(const wchar_t* sub) const {
         HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, Key(sub).GetString(), 0, nullptr, 0, KEY_WRITE,
-                                                 nullptr, &key, nullptr));
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, Key(sub).GetString(), 0, nullptr, 0,
+                                                 KEY_WRITE, nullptr, &key, nullptr));
         RegCloseKey(key);
     }
     // Type and size of a stored value, read with the system call itself.
@@ -44,7 +44,8 @@ protected:
 
     static void SetBinary(const CString& key, const wchar_t* name, const BYTE* data, DWORD size) {
         HKEY opened = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, key.GetString(), 0, KEY_SET_VALUE, &opened));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegOpenKeyExW(HKEY_CURRENT_USER, key.GetString(), 0, KEY_SET_VALUE, &opened));
         EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(opened, name, 0, REG_BINARY, data, size));
         RegCloseKey(opened);
     }

@@ -27,7 +27,8 @@ bool DirectoryExists(const std::wstring& path) {
 std::wstring MakeScratchFolder(const std::wstring& name) {
     wchar_t current[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, current);
-    std::wstring folder = std::wstring(current) + L"\\" + name + L"_" + std::to_wstring(GetCurrentProcessId());
+    std::wstring folder =
+        std::wstring(current) + L"\\" + name + L"_" + std::to_wstring(GetCurrentProcessId());
     CreateDirectoryW(folder.c_str(), nullptr);
     return folder + L"\\";
 }
@@ -61,7 +62,8 @@ std::string ToCodePage(const std::wstring& text, UINT codePage) {
     int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
                                 nullptr);
     std::string out(n, '\0');
-    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
+    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr,
+                        nullptr);
     return out;
 }
 
@@ -69,4 +71,6 @@ void PrintTo(const CStringW& text, std::ostream* os) {
     *os << "L\"" << ToCodePage(text.GetString(), CP_UTF8) << "\"";
 }
 
-void PrintTo(const CStringA& text, std::ostream* os) { *os << "\"" << text.GetString() << "\""; }
+void PrintTo(const CStringA& text, std::ostream* os) {
+    *os << "\"" << text.GetString() << "\"";
+}

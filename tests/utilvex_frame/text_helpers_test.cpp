@@ -84,10 +84,10 @@ TEST(CompareVer, Table) {
         wchar_t separator;
         int result;
     } cases[] = {
-        {L"1.10", L"1.9", L'.', 1},   {L"2.1", L"10.0", L'.', -1}, {L"1.2", L"1.2.5", L'.', 0},
-        {L"1.2.5", L"1.2", L'.', 0},  {L"3.0.1", L"3.0.1", L'.', 0}, {L"1.1.0020", L"1.1.20", L'.', 0},
-        {L"1,5", L"1,4", L',', 1},    {L"", L"1", L'.', 0},         {L"x.1", L"0.2", L'.', -1},
-        {L"1.2", L"1.2", L',', 0},    {L"1.3", L"1.2", L',', 0},    // no separator: "1" against "1"
+        {L"1.10", L"1.9", L'.', 1},  {L"2.1", L"10.0", L'.', -1},   {L"1.2", L"1.2.5", L'.', 0},
+        {L"1.2.5", L"1.2", L'.', 0}, {L"3.0.1", L"3.0.1", L'.', 0}, {L"1.1.0020", L"1.1.20", L'.', 0},
+        {L"1,5", L"1,4", L',', 1},   {L"", L"1", L'.', 0},          {L"x.1", L"0.2", L'.', -1},
+        {L"1.2", L"1.2", L',', 0},   {L"1.3", L"1.2", L',', 0},  // no separator: "1" against "1"
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.result, CCommonOperation::CompareVer(c.a, c.b, c.separator)) << c.a << " vs " << c.b;
@@ -110,10 +110,10 @@ TEST(Utf8Decode, Table) {
         {Hex("e4ba91"), 0, 0x4E91, 3},
         {Hex("f09f9880"), 0, 0x1F600, 4},
         {"x" + Hex("e6898b"), 1, 0x624B, 4},
-        {Hex("ff41"), 0, 63, 1},   // invalid lead byte
-        {Hex("8041"), 0, 63, 1},   // a continuation byte cannot lead
-        {Hex("e4ba"), 0, 63, 1},   // cut short by the terminating zero: no read past it
-        {Hex("c341"), 0, 0xC1, 2}, // following bytes are taken as they are
+        {Hex("ff41"), 0, 63, 1},    // invalid lead byte
+        {Hex("8041"), 0, 63, 1},    // a continuation byte cannot lead
+        {Hex("e4ba"), 0, 63, 1},    // cut short by the terminating zero: no read past it
+        {Hex("c341"), 0, 0xC1, 2},  // following bytes are taken as they are
     };
     for (const auto& c : cases) {
         int position = c.start;

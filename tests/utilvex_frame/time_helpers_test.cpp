@@ -20,7 +20,9 @@ SYSTEMTIME LocalFieldsOf(__int64 utcSeconds) {
     return localFields;
 }
 
-std::string Narrow(const CString& text) { return ToCodePage(text.GetString(), CP_ACP); }
+std::string Narrow(const CString& text) {
+    return ToCodePage(text.GetString(), CP_ACP);
+}
 
 }  // namespace
 
@@ -30,7 +32,8 @@ TEST(TimeHelpers, LocalTextsHaveTheirFormats) {
     std::string date = Narrow(CCommonOperation::GetPCLocalDate());
     EXPECT_TRUE(std::regex_match(date, std::regex("[0-9]{8}"))) << date;
     EXPECT_EQ(std::to_string(now.wYear), date.substr(0, 4));
-    EXPECT_TRUE(std::regex_match(Narrow(CCommonOperation::GetPCLocalTime()), std::regex("[0-2][0-9][0-5][0-9][0-6][0-9]")));
+    EXPECT_TRUE(std::regex_match(Narrow(CCommonOperation::GetPCLocalTime()),
+                                 std::regex("[0-2][0-9][0-5][0-9][0-6][0-9]")));
     EXPECT_TRUE(std::regex_match(Narrow(CCommonOperation::GetPCLocalUTime()),
                                  std::regex("[0-2][0-9][0-5][0-9][0-6][0-9]0[0-9]{3}")));
 }
@@ -46,7 +49,8 @@ TEST(TimeHelpers, TimestampIsMillisecondsSince1970) {
 
 TEST(TimeHelpers, SystemTimeToTimetTakesTheFieldsAsLocalTime) {
     const __int64 moments[] = {1577836800 /* 2020-01-01 00:00:00 UTC */, 1720000000, 86400 * 2};
-    for (__int64 moment : moments) EXPECT_EQ(moment, CCommonOperation::SystemTimeToTimet(LocalFieldsOf(moment)));
+    for (__int64 moment : moments)
+        EXPECT_EQ(moment, CCommonOperation::SystemTimeToTimet(LocalFieldsOf(moment)));
     SYSTEMTIME old = {1899, 12, 0, 31, 23, 0, 0, 0};
     EXPECT_EQ(0, CCommonOperation::SystemTimeToTimet(old));
 }

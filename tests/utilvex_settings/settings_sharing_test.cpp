@@ -48,7 +48,8 @@ TEST(SettingSharing, FourProcessesLoseNoUpdateAndNeverSeeHalfAFile) {
     const int kWriters = 4, kEach = 500;
     std::vector<HANDLE> writers;
     for (int i = 0; i < kWriters; ++i) {
-        HANDLE h = StartWriter(exe, L"write \"" + path + L"\" " + std::to_wstring(i) + L" " + std::to_wstring(kEach));
+        HANDLE h = StartWriter(
+            exe, L"write \"" + path + L"\" " + std::to_wstring(i) + L" " + std::to_wstring(kEach));
         ASSERT_NE(h, nullptr) << "cannot start " << GetLastError();
         writers.push_back(h);
     }
@@ -78,7 +79,8 @@ TEST(SettingSharing, FourProcessesLoseNoUpdateAndNeverSeeHalfAFile) {
     SF file(path.c_str(), SF::ModeRead, SF::TextUtf8, L"=", L"\r\n");
     EXPECT_STREQ(file.Get(L"count", L"").GetString(), std::to_wstring(kWriters * kEach).c_str());
     for (int i = 0; i < kWriters; ++i)
-        EXPECT_STREQ(file.Get((L"p" + std::to_wstring(i)).c_str(), L"").GetString(), std::to_wstring(kEach).c_str());
+        EXPECT_STREQ(file.Get((L"p" + std::to_wstring(i)).c_str(), L"").GetString(),
+                     std::to_wstring(kEach).c_str());
     EXPECT_GT(reads, 1) << "the reader ran alongside the writers";
     RecordProperty("concurrent_reads", reads);
 }
@@ -90,8 +92,10 @@ TEST(SettingSharing, FailedReadIsLoggedWhereLoggingIsOn) {
     ASSERT_TRUE(CreateDirectoryW(host.c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryW((host + L"Log").c_str(), nullptr));
     ASSERT_TRUE(WriteBytes(host + L"Log\\config.txt", ""));
-    ASSERT_TRUE(CopyFileW((TestExeDirectory() + L"settings_writer.exe").c_str(), (host + L"settings_writer.exe").c_str(), FALSE));
-    ASSERT_TRUE(CopyFileW((TestExeDirectory() + L"utilvex.dll").c_str(), (host + L"utilvex.dll").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW((TestExeDirectory() + L"settings_writer.exe").c_str(),
+                          (host + L"settings_writer.exe").c_str(), FALSE));
+    ASSERT_TRUE(
+        CopyFileW((TestExeDirectory() + L"utilvex.dll").c_str(), (host + L"utilvex.dll").c_str(), FALSE));
     const std::wstring missing = host + L"missing.ini";
     HANDLE h = StartWriter(host + L"settings_writer.exe", L"read \"" + missing + L"\"");
     ASSERT_NE(h, nullptr);
@@ -101,8 +105,9 @@ TEST(SettingSharing, FailedReadIsLoggedWhereLoggingIsOn) {
     CloseHandle(h);
     EXPECT_EQ(code, 1u) << "ReadFile returned 0";
     const std::string log = ReadBytes(host + L"Log\\Settingfile.log");
-    EXPECT_NE(log.find("ReadFileFailed; path:" + std::string(missing.begin(), missing.end()) + ", LastError:2"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("ReadFileFailed; path:" + std::string(missing.begin(), missing.end()) + ", LastError:2"),
+        std::string::npos)
         << log;
     EXPECT_NE(log.find("CSettingFile/"), std::string::npos) << log;
 }

@@ -24,7 +24,8 @@ std::wstring Gbk(const std::string& bytes) {
 }
 
 TEST(SettingTextIo, EachEncodingWrittenAndReadBackExactly) {
-    const std::wstring text = L"k=\u4E2D\u6587 \u00E9\u20AC\r\n\xFEFFx=\xD83D\xDE00\r\n";  // with a stray U+FEFF
+    const std::wstring text =
+        L"k=\u4E2D\u6587 \u00E9\u20AC\r\n\xFEFFx=\xD83D\xDE00\r\n";  // with a stray U+FEFF
     const std::wstring clean = L"k=\u4E2D\u6587 \u00E9\u20AC\r\nx=\xD83D\xDE00\r\n";
     const std::string utf8 = "k=\xE4\xB8\xAD\xE6\x96\x87 \xC3\xA9\xE2\x82\xAC\r\nx=\xF0\x9F\x98\x80\r\n";
     const struct {
@@ -72,7 +73,9 @@ TEST(SettingTextIo, DetectionOfTheFileEncoding) {
         {"a=\xE4\xB8\xAD", SF::TextUtf8, Gbk("a=\xE4\xB8\xAD")},
         {"a=\xE4\xB8\xAD", SF::TextUtf8Fixed, L"a=\u4E2D"},
         // A mark decides whatever was asked.
-        {"\xEF\xBB\xBF" "a=\xE4\xB8\xAD", SF::TextAnsi, L"a=\u4E2D"},
+        {"\xEF\xBB\xBF"
+         "a=\xE4\xB8\xAD",
+         SF::TextAnsi, L"a=\u4E2D"},
         {"\xFF\xFE" + Utf16Le(L"a=\u4E2D"), SF::TextAnsi, L"a=\u4E2D"},
         {"", SF::TextAnsi, L""},
     };
@@ -94,9 +97,16 @@ TEST(SettingTextIo, DamagedFilesGiveTheirDefinedReading) {
         {"UTF-16 with an odd last byte", "\xFF\xFE" + Utf16Le(L"a=1") + "\x41", L"a=1"},
         {"UTF-16 mark only", "\xFF\xFE", L""},
         {"ANSI stops at a zero byte", std::string("a=1\r\n\0b=2\r\n", 11), L"a=1\r\n"},
-        {"UTF-8 stops at a zero byte", std::string("\xEF\xBB\xBF" "a=1\0b", 8), L"a=1"},
+        {"UTF-8 stops at a zero byte",
+         std::string("\xEF\xBB\xBF"
+                     "a=1\0b",
+                     8),
+         L"a=1"},
         {"UTF-8 mark only", "\xEF\xBB\xBF", L""},
-        {"broken UTF-8 after the mark", "\xEF\xBB\xBF" "a=\xFF\xFE\xE4", L"a=\xFFFD\xFFFD\xFFFD"},
+        {"broken UTF-8 after the mark",
+         "\xEF\xBB\xBF"
+         "a=\xFF\xFE\xE4",
+         L"a=\xFFFD\xFFFD\xFFFD"},
     };
     for (const auto& row : rows) {
         const std::wstring path = ScratchPath(L"damaged.txt");

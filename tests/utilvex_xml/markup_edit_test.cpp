@@ -9,7 +9,9 @@
 
 namespace {
 
-CString IntToTextForTest(int n) { return CString(std::to_wstring(n)); }
+CString IntToTextForTest(int n) {
+    return CString(std::to_wstring(n));
+}
 
 void ExpectIndexMatchesText(CMarkup& xml) {
     CMarkup fresh(xml.GetDoc());

@@ -141,7 +141,8 @@ TEST(MarkupQuick, ReadAndWriteAttributeChains) {
     EXPECT_STREQ(value.GetString(), L"unchanged");
     EXPECT_EQ(ReadXmlSPosValesQuick(xml, L"config|window|size", L"missing", value), 0);
     EXPECT_STREQ(value.GetString(), L"") << "element found, attribute absent";
-    EXPECT_EQ(ReadXmlSPosValesQuick(xml, L"config||size", L"w", value), 3) << "an empty piece takes any element";
+    EXPECT_EQ(ReadXmlSPosValesQuick(xml, L"config||size", L"w", value), 3)
+        << "an empty piece takes any element";
     EXPECT_STREQ(value.GetString(), L"800");
 
     EXPECT_EQ(WriteXmlSPosValesQuickNoSave(xml, L"config|window|size", L"w", L"1024"), 1);
@@ -192,15 +193,22 @@ namespace {
 // and what was loaded saves and loads again to the same text.
 TEST(MarkupFile, RandomFilesLoadAndRoundTrip) {
     std::mt19937 rng(77);
-    const std::string heads[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", "<?xml version=\"1.0\"?>",
-                                 "<?xml version=\"1.0\" encoding=\"GBK\"?>", "<?xml encoding=\"UTF-16\"?>",
-                                 "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\">"};
+    const std::string heads[] = {
+        "",
+        "\xEF\xBB\xBF",
+        "\xFF\xFE",
+        "\xFE\xFF",
+        "<?xml version=\"1.0\"?>",
+        "<?xml version=\"1.0\" encoding=\"GBK\"?>",
+        "<?xml encoding=\"UTF-16\"?>",
+        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\">"};
     const char alphabet[] = "<>/?!-=\"'&;ab \r\n\x80\xC3\xA9\xE4\xB8\xAD\xFF";
     const std::wstring path = ScratchPath(L"random.xml");
     const std::wstring again = ScratchPath(L"again.xml");
     for (int i = 0; i < 400; ++i) {
         std::string bytes = heads[rng() % 8];
-        for (int k = static_cast<int>(rng() % 80); k > 0; --k) bytes += alphabet[rng() % (sizeof(alphabet) - 1)];
+        for (int k = static_cast<int>(rng() % 80); k > 0; --k)
+            bytes += alphabet[rng() % (sizeof(alphabet) - 1)];
         ASSERT_TRUE(WriteBytes(path, bytes));
         CMarkup xml;
         xml.Load(path);

@@ -63,7 +63,8 @@ TEST(FixtureXhtml, NavigateEditSave) {
         hrefs.push_back(xml.GetChildAttrib(L"href").str());
         texts.push_back(xml.GetChildData().str());
     }
-    EXPECT_EQ(hrefs, (std::vector<std::wstring>{L"index.html", L"download.html?lang=zh&os=win", L"manual.html"}));
+    EXPECT_EQ(hrefs,
+              (std::vector<std::wstring>{L"index.html", L"download.html?lang=zh&os=win", L"manual.html"}));
     EXPECT_EQ(texts[2], std::wstring(L"\u8BF4\u660E & \u5E2E\u52A9"));
     ASSERT_TRUE(xml.SetAttrib(L"class", L"current active"));
     ASSERT_TRUE(xml.AddElem(L"li", L"\u65B0"));
@@ -81,8 +82,9 @@ TEST(FixtureXhtml, NavigateEditSave) {
     const std::wstring out = ScratchPath(L"page.xhtml");
     ASSERT_TRUE(xml.Save(out));
     std::string expected = ReadBytes(path);
-    ReplaceOnce(expected, "<li class=\"current\"><a href=\"manual.html\">" + Utf8(L"\u8BF4\u660E") + " &amp; " +
-                              Utf8(L"\u5E2E\u52A9") + "</a></li>\n",
+    ReplaceOnce(expected,
+                "<li class=\"current\"><a href=\"manual.html\">" + Utf8(L"\u8BF4\u660E") + " &amp; " +
+                    Utf8(L"\u5E2E\u52A9") + "</a></li>\n",
                 "<li class=\"current active\"><a href=\"manual.html\">" + Utf8(L"\u8BF4\u660E") + " &amp; " +
                     Utf8(L"\u5E2E\u52A9") + "</a></li>\n<li>" + Utf8(L"\u65B0") + "</li>\r\n");
     EXPECT_EQ(ReadBytes(out), expected);
@@ -99,7 +101,8 @@ TEST(FixtureSvg, LargeDrawing) {
     ASSERT_TRUE(xml.FindElem(L"defs"));
     xml.IntoElem();
     ASSERT_TRUE(xml.FindElem(L"style"));
-    EXPECT_STREQ(xml.GetData().GetString(), L" .c { fill: url(#g1); stroke: #333; } text > tspan { font-weight: bold; } ");
+    EXPECT_STREQ(xml.GetData().GetString(),
+                 L" .c { fill: url(#g1); stroke: #333; } text > tspan { font-weight: bold; } ");
     xml.OutOfElem();
     size_t circles = 0, rects = 0, paths = 0, texts = 0, rows = 0;
     std::wstring lastTspan;
@@ -148,7 +151,8 @@ TEST(FixtureSvg, LargeDrawing) {
     ASSERT_TRUE(xml.Save(out));
 
     std::string expected = bytes;
-    ReplaceOnce(expected, "<g id=\"row0\" transform=\"translate(0,0)\">", "<g id=\"row0\" transform=\"translate(5,0)\">");
+    ReplaceOnce(expected, "<g id=\"row0\" transform=\"translate(0,0)\">",
+                "<g id=\"row0\" transform=\"translate(5,0)\">");
     const size_t rowStart = expected.find("<g id=\"row5\"");
     size_t rowEnd = expected.find("</g>", rowStart);
     int expectedRemoved = 0;
@@ -183,9 +187,9 @@ TEST(FixtureOfficePart, NavigateEditSave) {
     EXPECT_STREQ(CMarkup::GetDeclaredEncoding(xml.GetDoc()).GetString(), L"UTF-8");
     std::vector<std::wstring> texts;
     CollectTexts(xml, texts);
-    EXPECT_EQ(texts, (std::vector<std::wstring>{L"Quarterly report", L"\u9500\u552E\u989D ",
-                                                L"\u589E\u957F 12%", L"Q1", L"1 024", L"Q2", L"2 048",
-                                                L"A & B <draft> "}));
+    EXPECT_EQ(texts,
+              (std::vector<std::wstring>{L"Quarterly report", L"\u9500\u552E\u989D ", L"\u589E\u957F 12%",
+                                         L"Q1", L"1 024", L"Q2", L"2 048", L"A & B <draft> "}));
     xml.ResetPos();
     ASSERT_TRUE(xml.FindElem(L"w:document"));
     xml.IntoElem();

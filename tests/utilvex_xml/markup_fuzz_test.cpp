@@ -26,8 +26,9 @@ public:
     }
 
     std::wstring Text() {
-        static const wchar_t* const pieces[] = {L"t", L" ", L"&amp;", L"&lt;", L"&#x41;", L"&#65;", L"&euro;",
-                                                L"\r\n", L"\u6587", L"&bad;", L">", L"\"", L"'"};
+        static const wchar_t* const pieces[] = {L"t",     L" ",      L"&amp;", L"&lt;",   L"&#x41;",
+                                                L"&#65;", L"&euro;", L"\r\n",  L"\u6587", L"&bad;",
+                                                L">",     L"\"",     L"'"};
         std::wstring s;
         for (int i = Pick(4); i > 0; --i) s += pieces[Pick(13)];
         return s;
@@ -42,11 +43,20 @@ public:
         s += L">";
         for (int i = depth < 4 ? Pick(4) : 0; i > 0; --i) {
             switch (Pick(6)) {
-            case 0: s += Text(); break;
-            case 1: s += L"<![CDATA[" + Text() + L"]]>"; break;
-            case 2: s += L"<!--" + std::wstring(Pick(2) ? L" c " : L"") + L"-->"; break;
-            case 3: s += L"<?pi " + Name() + L"?>"; break;
-            default: s += Element(depth + 1);
+                case 0:
+                    s += Text();
+                    break;
+                case 1:
+                    s += L"<![CDATA[" + Text() + L"]]>";
+                    break;
+                case 2:
+                    s += L"<!--" + std::wstring(Pick(2) ? L" c " : L"") + L"-->";
+                    break;
+                case 3:
+                    s += L"<?pi " + Name() + L"?>";
+                    break;
+                default:
+                    s += Element(depth + 1);
             }
         }
         return s + L"</" + name + L">";
@@ -65,15 +75,22 @@ public:
         for (int i = 1 + Pick(4); i > 0; --i) {
             const int at = s.empty() ? 0 : Pick(static_cast<int>(s.size()) + 1);
             switch (Pick(5)) {
-            case 0: s.insert(s.begin() + at, chars[Pick(static_cast<int>(wcslen(chars)))]); break;
-            case 1: if (at < static_cast<int>(s.size())) s.erase(at, 1 + Pick(3)); break;
-            case 2: s.resize(at); break;
-            case 3: {
-                const int from = Pick(static_cast<int>(s.size()) + 1);
-                s.insert(at, s.substr(from, Pick(12)));
-                break;
-            }
-            default: if (at < static_cast<int>(s.size())) s[at] = chars[Pick(static_cast<int>(wcslen(chars)))];
+                case 0:
+                    s.insert(s.begin() + at, chars[Pick(static_cast<int>(wcslen(chars)))]);
+                    break;
+                case 1:
+                    if (at < static_cast<int>(s.size())) s.erase(at, 1 + Pick(3));
+                    break;
+                case 2:
+                    s.resize(at);
+                    break;
+                case 3: {
+                    const int from = Pick(static_cast<int>(s.size()) + 1);
+                    s.insert(at, s.substr(from, Pick(12)));
+                    break;
+                }
+                default:
+                    if (at < static_cast<int>(s.size())) s[at] = chars[Pick(static_cast<int>(wcslen(chars)))];
             }
         }
     }
@@ -103,75 +120,81 @@ void RandomEdits(CMarkup& xml, DocGenerator& gen, std::string& log) {
         for (int d = gen.Pick(3); d > 0 && xml.IntoElem(); --d)
             for (int k = gen.Pick(3); k >= 0; --k)
                 if (!xml.FindElem()) break;
-        log += "at <" + Utf8(xml.GetTagName().str()) + "> child <" + Utf8(xml.GetChildTagName().str()) + ">: ";
+        log +=
+            "at <" + Utf8(xml.GetTagName().str()) + "> child <" + Utf8(xml.GetChildTagName().str()) + ">: ";
         const int op = gen.Pick(10);
         try {
-        switch (op) {
-        case 0: {
-            const std::wstring n = gen.Name(), t = gen.Text();
-            const int f = gen.Pick(16);
-            log += "AddChildElem(" + Utf8(n) + "," + Utf8(t) + "," + std::to_string(f) + ")";
-            xml.AddChildElem(n.c_str(), t.c_str(), f);
-            break;
-        }
-        case 1: {
-            const std::wstring n = gen.Name(), t = gen.Text();
-            const int f = gen.Pick(8);
-            log += "InsertElem(" + Utf8(n) + "," + Utf8(t) + "," + std::to_string(f) + ")";
-            xml.InsertElem(n.c_str(), t.c_str(), f);
-            break;
-        }
-        case 2: {
-            const std::wstring n = gen.Name(), t = gen.Text();
-            log += "SetAttrib(" + Utf8(n) + "," + Utf8(t) + ")";
-            xml.SetAttrib(n.c_str(), t.c_str());
-            break;
-        }
-        case 3: {
-            const std::wstring t = gen.Text();
-            const int f = gen.Pick(2);
-            log += "SetData(" + Utf8(t) + "," + std::to_string(f) + ")";
-            xml.SetData(t.c_str(), f);
-            break;
-        }
-        case 4: log += "RemoveElem"; xml.RemoveElem(); break;
-        case 5: {
-            const std::wstring e = gen.Element(2);
-            log += "SetElemContent(" + Utf8(e) + ")";
-            xml.SetElemContent(e.c_str());
-            break;
-        }
-        case 6: {
-            const int type = 1 << gen.Pick(8);
-            const std::wstring t = gen.Text();
-            log += "AddNode(" + std::to_string(type) + "," + Utf8(t) + ")";
-            xml.AddNode(type, t.c_str());
-            break;
-        }
-        case 7: {
-            const std::wstring e = gen.Element(2);
-            log += "AddSubDoc(" + Utf8(e) + ")";
-            xml.AddSubDoc(e.c_str());
-            break;
-        }
-        case 8:
-            log += "FindNode+RemoveNode";
-            if (xml.FindNode()) xml.RemoveNode();
-            break;
-        default: {
-            const std::wstring n = gen.Name(), t = gen.Text();
-            log += "AddChildAttrib(" + Utf8(n) + "," + Utf8(t) + ")";
-            xml.AddChildAttrib(n.c_str(), t.c_str());
-        }
-        }
-        log += "\n";
+            switch (op) {
+                case 0: {
+                    const std::wstring n = gen.Name(), t = gen.Text();
+                    const int f = gen.Pick(16);
+                    log += "AddChildElem(" + Utf8(n) + "," + Utf8(t) + "," + std::to_string(f) + ")";
+                    xml.AddChildElem(n.c_str(), t.c_str(), f);
+                    break;
+                }
+                case 1: {
+                    const std::wstring n = gen.Name(), t = gen.Text();
+                    const int f = gen.Pick(8);
+                    log += "InsertElem(" + Utf8(n) + "," + Utf8(t) + "," + std::to_string(f) + ")";
+                    xml.InsertElem(n.c_str(), t.c_str(), f);
+                    break;
+                }
+                case 2: {
+                    const std::wstring n = gen.Name(), t = gen.Text();
+                    log += "SetAttrib(" + Utf8(n) + "," + Utf8(t) + ")";
+                    xml.SetAttrib(n.c_str(), t.c_str());
+                    break;
+                }
+                case 3: {
+                    const std::wstring t = gen.Text();
+                    const int f = gen.Pick(2);
+                    log += "SetData(" + Utf8(t) + "," + std::to_string(f) + ")";
+                    xml.SetData(t.c_str(), f);
+                    break;
+                }
+                case 4:
+                    log += "RemoveElem";
+                    xml.RemoveElem();
+                    break;
+                case 5: {
+                    const std::wstring e = gen.Element(2);
+                    log += "SetElemContent(" + Utf8(e) + ")";
+                    xml.SetElemContent(e.c_str());
+                    break;
+                }
+                case 6: {
+                    const int type = 1 << gen.Pick(8);
+                    const std::wstring t = gen.Text();
+                    log += "AddNode(" + std::to_string(type) + "," + Utf8(t) + ")";
+                    xml.AddNode(type, t.c_str());
+                    break;
+                }
+                case 7: {
+                    const std::wstring e = gen.Element(2);
+                    log += "AddSubDoc(" + Utf8(e) + ")";
+                    xml.AddSubDoc(e.c_str());
+                    break;
+                }
+                case 8:
+                    log += "FindNode+RemoveNode";
+                    if (xml.FindNode()) xml.RemoveNode();
+                    break;
+                default: {
+                    const std::wstring n = gen.Name(), t = gen.Text();
+                    log += "AddChildAttrib(" + Utf8(n) + "," + Utf8(t) + ")";
+                    xml.AddChildAttrib(n.c_str(), t.c_str());
+                }
+            }
+            log += "\n";
         } catch (const std::exception& e) {
-            throw std::runtime_error(std::string(e.what()) + " op " + std::to_string(op) + " at " + Utf8(xml.GetDoc().str()));
+            throw std::runtime_error(std::string(e.what()) + " op " + std::to_string(op) + " at " +
+                                     Utf8(xml.GetDoc().str()));
         }
         CMarkup probe(xml);
         probe.ResetPos();
         if (!IndexPointsAtTags(probe))
-            throw std::runtime_error("index off after op " + std::to_string(op) + ": " + Utf8(xml.GetDoc().str()));
+            throw std::runtime_error("index off after op " + std::to_string(op) + ": " +
+                                     Utf8(xml.GetDoc().str()));
     }
 }
 
@@ -190,7 +213,8 @@ TEST(MarkupFuzz, HundredThousandDocumentsNeitherCrashNorHang) {
         ASSERT_EQ(xml.GetDoc().str(), doc) << "iteration " << iteration;
         if (!damage) {
             ASSERT_TRUE(wellFormed) << "iteration " << iteration << ": generated documents are sound\n"
-                                    << Utf8(doc) << "\n" << Utf8(xml.GetError().str());
+                                    << Utf8(doc) << "\n"
+                                    << Utf8(xml.GetError().str());
         }
         (wellFormed ? wellFormedSeen : damagedSeen)++;
         xml.GetError();
@@ -203,13 +227,16 @@ TEST(MarkupFuzz, HundredThousandDocumentsNeitherCrashNorHang) {
         try {
             RandomEdits(xml, gen, log);
         } catch (const std::exception& e) {
-            FAIL() << "seed " << seed << " iteration " << iteration << ": " << e.what() << "\n" << Utf8(beforeEdits.GetDoc().str());
+            FAIL() << "seed " << seed << " iteration " << iteration << ": " << e.what() << "\n"
+                   << Utf8(beforeEdits.GetDoc().str());
         }
         {
             // Sound or damaged, the index after the edits agrees with a fresh parse of the text.
             CMarkup fresh(xml.GetDoc());
             ASSERT_EQ(DumpTree(xml), DumpTree(fresh)) << "seed " << seed << " iteration " << iteration << "\n"
-                                                      << Utf8(doc) << "\n----\n" << log << "----\n" << Utf8(xml.GetDoc().str());
+                                                      << Utf8(doc) << "\n----\n"
+                                                      << log << "----\n"
+                                                      << Utf8(xml.GetDoc().str());
         }
     }
     EXPECT_GT(wellFormedSeen, 25000);

@@ -25,8 +25,7 @@ TEST_P(ParseFaults, WellFormednessAndMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ParseFaults,
     ::testing::Values(
-        ParseCase{L"<a/><b/>", false, L"root element has sibling"},
-        ParseCase{L"", false, L"no root element"},
+        ParseCase{L"<a/><b/>", false, L"root element has sibling"}, ParseCase{L"", false, L"no root element"},
         ParseCase{L"  just text  ", false, L"no root element"},
         ParseCase{L"<a></b></a>", false, L"lone end tag 'b' at offset 3"},
         ParseCase{L"<a><b></a>", false, L"start tag 'b' at offset 3 expecting end tag at offset 6"},

@@ -19,30 +19,30 @@ TEST_P(Unescape, Resolves) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Table, Unescape,
-    ::testing::Values(
-        TextCase{L"&#x41;&#65;&amp;&unknown;", L"AA&&unknown;"},
-        TextCase{L"&Agrave;&agrave;&euro;&thetasym;&apos;&quot;&lt;&gt;&nbsp;&yuml;&diams;",
-                 L"\u00C0\u00E0\u20AC\u03D1'\"<>\u00A0\u00FF\u2666"},
-        TextCase{L"&AGRAVE;", L"&AGRAVE;"},                  // names match with their case
-        TextCase{L"&abcdefghij;x", L"&abcdefghij;x"},        // name part longer than 9
-        TextCase{L"&#0;&#x0;", L"&#0;&#x0;"},                // zero is left as it stands
-        TextCase{L"&#x1F600;", L"\xD83D\xDE00"},             // above 0xFFFF: a surrogate pair
-        TextCase{L"&#xZZ;&#;&;& &amp", L"&#xZZ;&#;&;& &amp"},
-        TextCase{L"&#1114112;", L"&#1114112;"},              // beyond Unicode
-        TextCase{L"plain", L"plain"}));
+    ::testing::Values(TextCase{L"&#x41;&#65;&amp;&unknown;", L"AA&&unknown;"},
+                      TextCase{L"&Agrave;&agrave;&euro;&thetasym;&apos;&quot;&lt;&gt;&nbsp;&yuml;&diams;",
+                               L"\u00C0\u00E0\u20AC\u03D1'\"<>\u00A0\u00FF\u2666"},
+                      TextCase{L"&AGRAVE;", L"&AGRAVE;"},            // names match with their case
+                      TextCase{L"&abcdefghij;x", L"&abcdefghij;x"},  // name part longer than 9
+                      TextCase{L"&#0;&#x0;", L"&#0;&#x0;"},          // zero is left as it stands
+                      TextCase{L"&#x1F600;", L"\xD83D\xDE00"},       // above 0xFFFF: a surrogate pair
+                      TextCase{L"&#xZZ;&#;&;& &amp", L"&#xZZ;&#;&;& &amp"},
+                      TextCase{L"&#1114112;", L"&#1114112;"},  // beyond Unicode
+                      TextCase{L"plain", L"plain"}));
 
 class Escape : public ::testing::TestWithParam<std::tuple<const wchar_t*, int, const wchar_t*>> {};
 TEST_P(Escape, Escapes) {
     EXPECT_EQ(CMarkup::EscapeText(std::get<0>(GetParam()), std::get<1>(GetParam())).str(),
               std::wstring(std::get<2>(GetParam())));
 }
-INSTANTIATE_TEST_SUITE_P(
-    Table, Escape,
-    ::testing::Values(std::make_tuple(L"<a & 'b'> \"c\"", 0, L"&lt;a &amp; 'b'&gt; \"c\""),
-                      std::make_tuple(L"<a & 'b'> \"c\"", 0x100, L"&lt;a &amp; &apos;b&apos;&gt; &quot;c&quot;"),
-                      std::make_tuple(L"&amp; & &#x41; &x &_a; &:b; &\u4E2D;", 8,
-                                      L"&amp; &amp; &#x41; &amp;x &_a; &:b; &\u4E2D;"),
-                      std::make_tuple(L"&amp;", 0, L"&amp;amp;")));
+INSTANTIATE_TEST_SUITE_P(Table, Escape,
+                         ::testing::Values(std::make_tuple(L"<a & 'b'> \"c\"", 0,
+                                                           L"&lt;a &amp; 'b'&gt; \"c\""),
+                                           std::make_tuple(L"<a & 'b'> \"c\"", 0x100,
+                                                           L"&lt;a &amp; &apos;b&apos;&gt; &quot;c&quot;"),
+                                           std::make_tuple(L"&amp; & &#x41; &x &_a; &:b; &\u4E2D;", 8,
+                                                           L"&amp; &amp; &#x41; &amp;x &_a; &:b; &\u4E2D;"),
+                                           std::make_tuple(L"&amp;", 0, L"&amp;amp;")));
 
 TEST(MarkupText, Utf8VectorsFromRfc3629) {
     const struct {
@@ -107,12 +107,29 @@ TEST(MarkupText, EncodingCodePages) {
         const wchar_t* name;
         int cp;
     } rows[] = {
-        {L"", 0}, {L"utf-8", 65001}, {L"UTF8", 65001}, {L"utf-16", 1200}, {L"UCS-2", 1200},
-        {L"unicode", 1200}, {L"utf-16be", 1201}, {L"unicodeFFFE", 1201}, {L"GB2312", 936},
-        {L"gbk", 936}, {L"cp936", 936}, {L"gb18030", 54936}, {L"ISO-8859-1", 28591},
-        {L"latin1", 28591}, {L"us-ascii", 20127}, {L"windows-1252", 1252}, {L"UTF-32", 65005},
-        {L"UTF-32BE", 65005}, {L"Shift_JIS", 932}, {L"big5", 950}, {L"koi8-r", 20866},
-        {L"iso-2022-jp", 50220}, {L"no-such-charset", -1},
+        {L"", 0},
+        {L"utf-8", 65001},
+        {L"UTF8", 65001},
+        {L"utf-16", 1200},
+        {L"UCS-2", 1200},
+        {L"unicode", 1200},
+        {L"utf-16be", 1201},
+        {L"unicodeFFFE", 1201},
+        {L"GB2312", 936},
+        {L"gbk", 936},
+        {L"cp936", 936},
+        {L"gb18030", 54936},
+        {L"ISO-8859-1", 28591},
+        {L"latin1", 28591},
+        {L"us-ascii", 20127},
+        {L"windows-1252", 1252},
+        {L"UTF-32", 65005},
+        {L"UTF-32BE", 65005},
+        {L"Shift_JIS", 932},
+        {L"big5", 950},
+        {L"koi8-r", 20866},
+        {L"iso-2022-jp", 50220},
+        {L"no-such-charset", -1},
     };
     for (const auto& row : rows) EXPECT_EQ(CMarkup::GetEncodingCodePage(row.name), row.cp) << row.name;
     EXPECT_EQ(CMarkup::GetEncodingCodePage(std::wstring(100, L'a').c_str()), -1);

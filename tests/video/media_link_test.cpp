@@ -13,7 +13,9 @@ using namespace video_test;
 
 namespace {
 
-bool IsErrorReport(const spine_test::ParentMessage& m) { return m.hasData && m.dwData == 2000; }
+bool IsErrorReport(const spine_test::ParentMessage& m) {
+    return m.hasData && m.dwData == 2000;
+}
 
 // Sends a test command to the phone and checks that it was taken.
 void PhoneCommand(const std::string& line) {
@@ -22,12 +24,15 @@ void PhoneCommand(const std::string& line) {
 
 // A window of this process standing in for the shell console's window.
 HWND MakeConsoleWindow() {
-    return CreateWindowExA(0, "STATIC", "console", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExA(0, "STATIC", "console", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                           nullptr);
 }
 
 }  // namespace
 
-TEST(MediaLink, LibraryIsBound) { EXPECT_TRUE(CMediaLink::GetInstance().IsLoaded()); }
+TEST(MediaLink, LibraryIsBound) {
+    EXPECT_TRUE(CMediaLink::GetInstance().IsLoaded());
+}
 
 TEST(MediaLink, CallsBeforeTheConnectionAreDropped) {
     VideoWindow window(PhoneLaunch(), false);
@@ -101,8 +106,8 @@ TEST(MediaLink, LibraryErrorsAreReportedAndShown) {
         if (c.reported >= 0) {
             spine_test::ParentMessage report;
             ASSERT_TRUE(WaitForParentMessage(before, IsErrorReport, 5000, &report));
-            EXPECT_EQ(report.bytes,
-                      parent_link::BuildDirectReportText(window.LaunchText(), c.reported) + std::string(1, '\0'));
+            EXPECT_EQ(report.bytes, parent_link::BuildDirectReportText(window.LaunchText(), c.reported) +
+                                        std::string(1, '\0'));
         } else {
             EXPECT_FALSE(WaitForParentMessage(before, IsErrorReport, 700));
         }
@@ -222,7 +227,8 @@ TEST(MediaLink, PreviewLoopShowsPicturesInTheBackground) {
     ASSERT_TRUE(window.WaitForConnection());
     ui::CControlUI* picture = window.Dlg().FindControl("picbk");
     ASSERT_NE(picture, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return !picture->GetBkImage().empty(); }, 5000)) << "no preview picture shown";
+    ASSERT_TRUE(PumpUntil([&] { return !picture->GetBkImage().empty(); }, 5000))
+        << "no preview picture shown";
     const unsigned long long since = PhoneLastCall();
     // The loop goes on by itself.
     EXPECT_TRUE(PhoneCalledSince("GetPngModeCutPng", since, 3000));
@@ -241,15 +247,16 @@ TEST(MediaLink, CloseNoticeClosesOnlyItsOwnOrder) {
     VideoWindow window(PhoneLaunch(), false);
     CMediaLink::GetInstance().InitControl(window.LaunchText());
     ASSERT_TRUE(window.WaitForConnection());
-    for (const char* other : {"close 99", "event close {\"nOrderID\":\"123456\"}", "event close {}",
-                              "event close nonsense"}) {
+    for (const char* other :
+         {"close 99", "event close {\"nOrderID\":\"123456\"}", "event close {}", "event close nonsense"}) {
         PhoneCommand(other);
         Pump(300);
         EXPECT_NE(CScreenDlg::Current(), nullptr) << other;
     }
     const size_t before = Parent().Messages().size();
     PhoneCommand("close 123456");
-    ASSERT_TRUE(PumpUntil([] { return CScreenDlg::Current() == nullptr; }, 5000)) << "the window did not close";
+    ASSERT_TRUE(PumpUntil([] { return CScreenDlg::Current() == nullptr; }, 5000))
+        << "the window did not close";
     // The close procedure ran with reason 1: 8328 with lParam 1 reaches the parent.
     spine_test::ParentMessage closed;
     ASSERT_TRUE(WaitForParentMessage(

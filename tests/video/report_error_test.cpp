@@ -14,10 +14,18 @@ TEST(ReportErrorText, CodeTextAndActionCodeByKind) {
         int action;
     };
     const Case cases[] = {
-        {0x2a, 0, "102a", 102},     {5, 0, "1005", 1005},        {0, 0, "1000", 1000},
-        {0x123, 0, "10123", 10123}, {0xabcdef, 0, "10abcdef", 10},  {-1, 0, "10ffffffff", 10},
-        {1, 8003, "8001", 8003},    {0x2a, 8005, "802a", 8005},  {1, 8004, "", 8004},
-        {0, 8002, "", 8002},        {7, 1, "", 1},               {7, -5, "", -5},
+        {0x2a, 0, "102a", 102},
+        {5, 0, "1005", 1005},
+        {0, 0, "1000", 1000},
+        {0x123, 0, "10123", 10123},
+        {0xabcdef, 0, "10abcdef", 10},
+        {-1, 0, "10ffffffff", 10},
+        {1, 8003, "8001", 8003},
+        {0x2a, 8005, "802a", 8005},
+        {1, 8004, "", 8004},
+        {0, 8002, "", 8002},
+        {7, 1, "", 1},
+        {7, -5, "", -5},
         {static_cast<int>(0x99999999u), 0, "1099999999", 1099999999},
     };
     for (const Case& c : cases) {
@@ -59,7 +67,8 @@ TEST(ErrorNote, WhatTheDisplayDoes) {
         {"{\"szErrCode\":\"3000\"}", true, "设备操作异常，请关闭窗口后重新打开！\r\n【err:3000】", true},
         {"{\"szErrCode\":\"102a\"}", true, "设备操作异常，请关闭窗口后重新打开！\r\n【err:102a】", true},
         {"{\"SZERRCODE\":\"1999\"}", true, "设备操作异常，请关闭窗口后重新打开！\r\n【err:1999】", true},
-        {"{\"szErrCode\":\"abc\",\"x\":2}", true, "设备操作异常，请关闭窗口后重新打开！\r\n【err:abc】", true},
+        {"{\"szErrCode\":\"abc\",\"x\":2}", true, "设备操作异常，请关闭窗口后重新打开！\r\n【err:abc】",
+         true},
         {"{\"x\":1}", false, "", false},
         {"{\"szErrCode\":\"\"}", false, "", false},
         {"{\"szErrCode\":1046}", false, "", false},

@@ -21,7 +21,8 @@ Pixels Crop(const Pixels& p, const RECT& rc) {
     out.width = rc.right - rc.left;
     out.height = rc.bottom - rc.top;
     for (int y = rc.top; y < rc.bottom; ++y)
-        for (int x = rc.left; x < rc.right; ++x) out.data.push_back(p.data[static_cast<size_t>(y) * p.width + x]);
+        for (int x = rc.left; x < rc.right; ++x)
+            out.data.push_back(p.data[static_cast<size_t>(y) * p.width + x]);
     return out;
 }
 
@@ -50,9 +51,13 @@ void PressChild(HWND child, POINT pt) {
     Pump(50);
 }
 
-std::string UnusedHost() { return "\"127.0.0.1:" + std::to_string(UnusedPort()) + "\""; }
+std::string UnusedHost() {
+    return "\"127.0.0.1:" + std::to_string(UnusedPort()) + "\"";
+}
 
-bool IsRestartRequest(const spine_test::ParentMessage& m) { return m.message == parent_link::kMsgRestartRequest; }
+bool IsRestartRequest(const spine_test::ParentMessage& m) {
+    return m.message == parent_link::kMsgRestartRequest;
+}
 
 }  // namespace
 
@@ -78,8 +83,10 @@ TEST(VideoSurface, PhonePictureReachesTheWindowAndTheControlChannelOpens) {
     const Pixels shown = Crop(CaptureClient(window.Child()), picture);
     SaveShot(window.Child(), "live");
     const std::wstring expectedPath = OutputFolder() + L"video_live_phone.png";
-    ASSERT_NE(Phone().Command("screen " + Narrow(expectedPath) + " " + std::to_string(shown.width) + " " +
-                              std::to_string(shown.height)).find("true"),
+    ASSERT_NE(Phone()
+                  .Command("screen " + Narrow(expectedPath) + " " + std::to_string(shown.width) + " " +
+                           std::to_string(shown.height))
+                  .find("true"),
               std::string::npos);
     Pixels expected;
     ASSERT_TRUE(LoadPicture(expectedPath, &expected));
@@ -129,7 +136,8 @@ TEST(VideoSurface, StartFailureShowsRetryAndRetryAsksTheParentForARestart) {
 
     // Presses beside the button change nothing.
     const size_t before = Parent().Messages().size();
-    for (POINT off : {POINT{0, 0}, POINT{0, -60}, POINT{-59, 45}, POINT{57, 45}, POINT{0, 31}, POINT{0, 63}}) {
+    for (POINT off :
+         {POINT{0, 0}, POINT{0, -60}, POINT{-59, 45}, POINT{57, 45}, POINT{0, 31}, POINT{0, 63}}) {
         PressChild(child, POINT{c.x + off.x, c.y + off.y});
         EXPECT_EQ(window.Surface().GetStatus(), ConnectFailed) << off.x << "," << off.y;
     }
@@ -140,8 +148,8 @@ TEST(VideoSurface, StartFailureShowsRetryAndRetryAsksTheParentForARestart) {
     EXPECT_TRUE(window.Dlg().RestartPending());
     spine_test::ParentMessage restart;
     ASSERT_TRUE(WaitForParentMessage(before, IsRestartRequest, 5000, &restart));
-    EXPECT_EQ(restart.wParam, 7u);        // nWinID
-    EXPECT_EQ(restart.lParam, 123456);    // nOrderID
+    EXPECT_EQ(restart.wParam, 7u);      // nWinID
+    EXPECT_EQ(restart.lParam, 123456);  // nOrderID
     EXPECT_EQ(ParentMessagesFrom(before).size(), 1u) << "only the restart request goes to the parent";
     Pump(100);
     SaveShot(child, "after_retry");
@@ -197,8 +205,14 @@ TEST(VideoSurface, ErrorNotesShowTheirTipAndStopOrKeepTheVideo) {
 TEST(VideoSurface, NotesWithoutErrorCodeShowNothingAndKeepTheVideo) {
     VideoWindow window(PhoneLaunch());
     ASSERT_TRUE(window.WaitForPictures());
-    const char* notes[] = {"{\"x\":1}", "not json", "", "{\"szErrCode\":\"\"}", "{\"szErrCode\":1046}", "[1046]",
-                           "{\"szErrCode\":null}", "{\"szErrCode\":\"1046\""};
+    const char* notes[] = {"{\"x\":1}",
+                           "not json",
+                           "",
+                           "{\"szErrCode\":\"\"}",
+                           "{\"szErrCode\":1046}",
+                           "[1046]",
+                           "{\"szErrCode\":null}",
+                           "{\"szErrCode\":\"1046\""};
     for (const char* note : notes) {
         SCOPED_TRACE(note);
         PostTextMessage(window.Dlg().GetHWND(), screen_msg::kErrorDisplay, note);
@@ -224,8 +238,10 @@ TEST(VideoSurface, StreamErrorIsReportedToTheParentAndShown) {
     ASSERT_NE(Phone().Command("fault 0x2a 0").find("true"), std::string::npos);
     spine_test::ParentMessage report;
     ASSERT_TRUE(WaitForParentMessage(
-        before, [](const spine_test::ParentMessage& m) { return m.hasData && m.dwData == 2000; }, 5000, &report));
-    EXPECT_EQ(report.bytes, parent_link::BuildDirectReportText(window.LaunchText(), 102) + std::string(1, '\0'));
+        before, [](const spine_test::ParentMessage& m) { return m.hasData && m.dwData == 2000; }, 5000,
+        &report));
+    EXPECT_EQ(report.bytes,
+              parent_link::BuildDirectReportText(window.LaunchText(), 102) + std::string(1, '\0'));
     ASSERT_TRUE(PumpUntil([&] { return !TipText().empty(); }, 3000));
     EXPECT_EQ(TipText(), "设备操作异常，请关闭窗口后重新打开！\r\n【err:102a】");
     ASSERT_TRUE(PumpUntil([&] { return window.Surface().GetStatus() == ConnectFailed; }, 2000));
@@ -239,8 +255,10 @@ TEST(VideoSurface, SkippedFrameIsReportedButNotShown) {
     ASSERT_NE(Phone().Command("fault 1 8004").find("true"), std::string::npos);
     spine_test::ParentMessage report;
     ASSERT_TRUE(WaitForParentMessage(
-        before, [](const spine_test::ParentMessage& m) { return m.hasData && m.dwData == 2000; }, 5000, &report));
-    EXPECT_EQ(report.bytes, parent_link::BuildDirectReportText(window.LaunchText(), 8004) + std::string(1, '\0'));
+        before, [](const spine_test::ParentMessage& m) { return m.hasData && m.dwData == 2000; }, 5000,
+        &report));
+    EXPECT_EQ(report.bytes,
+              parent_link::BuildDirectReportText(window.LaunchText(), 8004) + std::string(1, '\0'));
     Pump(500);
     EXPECT_EQ(TipText(), "");
     EXPECT_TRUE(window.Surface().IsPlayerOpen());

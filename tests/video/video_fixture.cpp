@@ -15,7 +15,9 @@ std::vector<spine_test::ParentMessage> ParentMessagesFrom(size_t from) {
     return std::vector<spine_test::ParentMessage>(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
 }
 
-unsigned long long PhoneLastCall() { return Phone().LastCall(); }
+unsigned long long PhoneLastCall() {
+    return Phone().LastCall();
+}
 
 bool PhoneCalledSince(const std::string& fn, unsigned long long since, DWORD waitMs) {
     std::string text;
@@ -23,7 +25,8 @@ bool PhoneCalledSince(const std::string& fn, unsigned long long since, DWORD wai
 }
 
 void SaveShot(HWND window, const std::string& name) {
-    SavePng(CaptureClient(window), OutputFolder() + L"video_" + std::wstring(name.begin(), name.end()) + L".png");
+    SavePng(CaptureClient(window),
+            OutputFolder() + L"video_" + std::wstring(name.begin(), name.end()) + L".png");
 }
 
 }  // namespace video_test

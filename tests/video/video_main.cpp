@@ -3,8 +3,14 @@
 #include "phone_run.h"
 
 namespace video_test {
-PhoneProcess& Phone() { return test_support::RunPhone(); }
-spine_test::ParentStandin& Parent() { return test_support::RunParent(); }
+PhoneProcess& Phone() {
+    return test_support::RunPhone();
+}
+spine_test::ParentStandin& Parent() {
+    return test_support::RunParent();
+}
 }  // namespace video_test
 
-int main(int argc, char** argv) { return test_support::RunTestsWithPhoneAndParent(argc, argv, "video"); }
+int main(int argc, char** argv) {
+    return test_support::RunTestsWithPhoneAndParent(argc, argv, "video");
+}

@@ -9,7 +9,9 @@ constexpr DWORD kReadSZBufferBytes = 2048;  // at most 1023 characters and a ter
 constexpr DWORD kMaxKeyNameChars = 256;
 const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-REGSAM ViewFlag(int view64) { return view64 ? KEY_WOW64_64KEY : 0; }
+REGSAM ViewFlag(int view64) {
+    return view64 ? KEY_WOW64_64KEY : 0;
+}
 
 // An open key, closed when it goes out of scope.
 class ScopedKey {
@@ -39,7 +41,9 @@ LONG OpenOrCreateForWriting(HKEY root, const CString& key, REGSAM view, ScopedKe
                            nullptr, opened.Receive(), nullptr);
 }
 
-DWORD TextBytes(const CString& text) { return static_cast<DWORD>(text.GetLength()) * sizeof(wchar_t); }
+DWORD TextBytes(const CString& text) {
+    return static_cast<DWORD>(text.GetLength()) * sizeof(wchar_t);
+}
 
 }  // namespace
 
@@ -51,8 +55,8 @@ LONG CRegedit::Read(HKEY root, const CString& key, const CString& name, DWORD& t
     return RegQueryValueExW(opened.Get(), name.GetString(), nullptr, &type, data, &size);
 }
 
-LONG CRegedit::Write(HKEY root, const CString& key, const CString& name, DWORD type, const BYTE* data, DWORD size,
-                     int view64) {
+LONG CRegedit::Write(HKEY root, const CString& key, const CString& name, DWORD type, const BYTE* data,
+                     DWORD size, int view64) {
     ScopedKey opened;
     LONG result = OpenOrCreateForWriting(root, key, ViewFlag(view64), opened);
     if (result != ERROR_SUCCESS) return result;
@@ -96,7 +100,8 @@ LONG CRegedit::RegisterPcStartup(const CString& name, const CString& commandLine
     {
         ScopedKey machineRun;
         if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_WRITE, machineRun.Receive()) == ERROR_SUCCESS)
-            return RegSetValueExW(machineRun.Get(), name.GetString(), 0, REG_SZ, data, TextBytes(commandLine));
+            return RegSetValueExW(machineRun.Get(), name.GetString(), 0, REG_SZ, data,
+                                  TextBytes(commandLine));
     }
     return Write(HKEY_CURRENT_USER, kRunKey, name, REG_SZ, data, TextBytes(commandLine), 0);
 }

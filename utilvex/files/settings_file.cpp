@@ -10,7 +10,10 @@
 
 CSettingFile::CSettingFile(const CString& filePath, Mode mode, TextMode textMode, const CString& keySeparator,
                            const CString& recordSeparator)
-    : mode(mode), textMode(textMode), filePath(filePath), keySeparator(keySeparator),
+    : mode(mode),
+      textMode(textMode),
+      filePath(filePath),
+      keySeparator(keySeparator),
       recordSeparator(recordSeparator) {
     try {
         Read();
@@ -41,7 +44,9 @@ int CSettingFile::Set(const CString& key, const CString& value) {
     return 1;
 }
 
-int CSettingFile::Del(const CString& key) { return values.erase(key) ? 1 : 0; }
+int CSettingFile::Del(const CString& key) {
+    return values.erase(key) ? 1 : 0;
+}
 
 void CSettingFile::Read() {
     CString text;

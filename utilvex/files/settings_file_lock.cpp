@@ -29,12 +29,13 @@ SettingsFileLock::SettingsFileLock(const CString& path, const wchar_t* operation
             owned_ = true;
     }
     if (!mutex_) {
-        SETTINGS_LOG((op + L" hMutexFailed; path:%s, mutexname:%s").GetString(), path.GetString(), name.GetString());
+        SETTINGS_LOG((op + L" hMutexFailed; path:%s, mutexname:%s").GetString(), path.GetString(),
+                     name.GetString());
         return;
     }
     if (mustWait) {
-        SETTINGS_LOG((op + L" WaitForSingleObject begin; path:%s, mutexname:%s").GetString(), path.GetString(),
-                     name.GetString());
+        SETTINGS_LOG((op + L" WaitForSingleObject begin; path:%s, mutexname:%s").GetString(),
+                     path.GetString(), name.GetString());
         const DWORD wait = WaitForSingleObject(mutex_, INFINITE);
         // An abandoned mutex (its holder ended without releasing it) is ours now all the same.
         owned_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
@@ -46,8 +47,9 @@ SettingsFileLock::SettingsFileLock(const CString& path, const wchar_t* operation
 void SettingsFileLock::Release() {
     if (!mutex_) return;
     if (owned_ && !ReleaseMutex(mutex_)) {
-        const CString text = CString(operation_) == L"WriteFile" ? L"WriteFileFailed ReleaseMutexFailed; path:%s, LastError:%d"
-                                                                 : L"ReadFile ReleaseMutexFailed; path:%s, LastError:%d";
+        const CString text = CString(operation_) == L"WriteFile"
+                                 ? L"WriteFileFailed ReleaseMutexFailed; path:%s, LastError:%d"
+                                 : L"ReadFile ReleaseMutexFailed; path:%s, LastError:%d";
         SETTINGS_LOG(text.GetString(), path_.GetString(), static_cast<int>(GetLastError()));
     }
     CloseHandle(mutex_);

@@ -30,8 +30,8 @@ private:
 struct FileFault {};
 
 HANDLE OpenForReading(const CString& path) {
-    return CreateFileW(path.GetString(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(path.GetString(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 std::string ReadAll(HANDLE file) {
@@ -86,40 +86,43 @@ std::wstring FromBytes(const std::string& bytes, size_t skip, UINT codePage) {
 std::wstring DecodeText(const std::string& bytes, CSettingFile::TextMode mode) {
     const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
     switch (mode) {
-    case CSettingFile::TextAnsi: return FromBytes(bytes, 0, CP_ACP);
-    case CSettingFile::TextUtf8:
-    case CSettingFile::TextUtf8Fixed: {
-        const bool mark = bytes.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
-        return FromBytes(bytes, mark ? 3 : 0, CP_UTF8);
-    }
-    case CSettingFile::TextUnicode: {
-        std::wstring text(bytes.size() / 2, L'\0');  // an odd last byte is dropped
-        for (size_t i = 0; i < text.size(); ++i)
-            text[i] = static_cast<wchar_t>(b[2 * i] | (b[2 * i + 1] << 8));
-        if (!text.empty() && text[0] == 0xFEFF) text.erase(0, 1);
-        return text;
-    }
+        case CSettingFile::TextAnsi:
+            return FromBytes(bytes, 0, CP_ACP);
+        case CSettingFile::TextUtf8:
+        case CSettingFile::TextUtf8Fixed: {
+            const bool mark = bytes.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
+            return FromBytes(bytes, mark ? 3 : 0, CP_UTF8);
+        }
+        case CSettingFile::TextUnicode: {
+            std::wstring text(bytes.size() / 2, L'\0');  // an odd last byte is dropped
+            for (size_t i = 0; i < text.size(); ++i)
+                text[i] = static_cast<wchar_t>(b[2 * i] | (b[2 * i + 1] << 8));
+            if (!text.empty() && text[0] == 0xFEFF) text.erase(0, 1);
+            return text;
+        }
     }
     return std::wstring();
 }
 
 std::string EncodeText(const CString& text, CSettingFile::TextMode mode) {
     switch (mode) {
-    case CSettingFile::TextAnsi: return utilvex_detail::Narrow(text.GetString(), text.GetLength(), CP_ACP);
-    case CSettingFile::TextUtf8:
-    case CSettingFile::TextUtf8Fixed: {
-        CString clean = text;
-        clean.Remove(static_cast<wchar_t>(0xFEFF));  // the only mark is the leading one
-        return "\xEF\xBB\xBF" + utilvex_detail::Narrow(clean.GetString(), clean.GetLength(), CP_UTF8);
-    }
-    case CSettingFile::TextUnicode: {
-        CString clean = text;
-        clean.Remove(static_cast<wchar_t>(0xFEFF));
-        std::string out = "\xFF\xFE";
-        out.reserve(2 + clean.GetLength() * 2);
-        for (wchar_t c : clean.str()) out += static_cast<char>(c & 0xFF), out += static_cast<char>(c >> 8);
-        return out;
-    }
+        case CSettingFile::TextAnsi:
+            return utilvex_detail::Narrow(text.GetString(), text.GetLength(), CP_ACP);
+        case CSettingFile::TextUtf8:
+        case CSettingFile::TextUtf8Fixed: {
+            CString clean = text;
+            clean.Remove(static_cast<wchar_t>(0xFEFF));  // the only mark is the leading one
+            return "\xEF\xBB\xBF" + utilvex_detail::Narrow(clean.GetString(), clean.GetLength(), CP_UTF8);
+        }
+        case CSettingFile::TextUnicode: {
+            CString clean = text;
+            clean.Remove(static_cast<wchar_t>(0xFEFF));
+            std::string out = "\xFF\xFE";
+            out.reserve(2 + clean.GetLength() * 2);
+            for (wchar_t c : clean.str())
+                out += static_cast<char>(c & 0xFF), out += static_cast<char>(c >> 8);
+            return out;
+        }
     }
     return std::string();  // an unknown mode leaves the file empty
 }
@@ -175,8 +178,9 @@ int CSettingFile::WriteFile(const CString& path, const CString& text, TextMode t
         }
         // One write call: the whole text reaches the file at once.
         DWORD put = 0;
-        if (!bytes.empty() && (!::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) ||
-                               put != bytes.size()))
+        if (!bytes.empty() &&
+            (!::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) ||
+             put != bytes.size()))
             throw FileFault();
     } catch (const std::bad_alloc&) {
         SETTINGS_LOG(L"WriteFileFailed CMemoryException; path:%s", path.GetString());

@@ -49,7 +49,8 @@ int CCommonOperation::IsDirectory(const CString& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
 }
 
-void CCommonOperation::SplitString(const CString& text, std::vector<CString>& pieces, const CString& separator) {
+void CCommonOperation::SplitString(const CString& text, std::vector<CString>& pieces,
+                                   const CString& separator) {
     pieces.clear();
     if (text.IsEmpty()) return;
     if (separator.IsEmpty()) {
@@ -72,7 +73,9 @@ void CCommonOperation::SplitString(const CString& text, std::vector<CString>& pi
 namespace {
 
 // Decimal value of a piece as the C runtime reads it ("12abc" gives 12); 0 when not a number.
-int PieceToInt(const CString& piece) { return static_cast<int>(wcstol(piece.GetString(), nullptr, 10)); }
+int PieceToInt(const CString& piece) {
+    return static_cast<int>(wcstol(piece.GetString(), nullptr, 10));
+}
 
 }  // namespace
 

@@ -55,4 +55,6 @@ CStringA CCommonOperation::GetPCLocalTimestamp() {
     return text;
 }
 
-__int64 CCommonOperation::SystemTimeToTimet(const SYSTEMTIME& time) { return LocalFieldsToSeconds(time); }
+__int64 CCommonOperation::SystemTimeToTimet(const SYSTEMTIME& time) {
+    return LocalFieldsToSeconds(time);
+}

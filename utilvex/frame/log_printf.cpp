@@ -18,8 +18,8 @@ constexpr size_t kTimeBufferChars = 64;
 // character.
 std::string ToThreadAnsi(const CString& text) {
     if (text.IsEmpty()) return std::string();
-    int count = WideCharToMultiByte(CP_THREAD_ACP, 0, text.GetString(), text.GetLength(), nullptr, 0,
-                                    nullptr, nullptr);
+    int count = WideCharToMultiByte(CP_THREAD_ACP, 0, text.GetString(), text.GetLength(), nullptr, 0, nullptr,
+                                    nullptr);
     if (count <= 0) return std::string();
     std::string out(count, '\0');
     WideCharToMultiByte(CP_THREAD_ACP, 0, text.GetString(), text.GetLength(), &out[0], count, nullptr,
@@ -59,37 +59,37 @@ bool CLogPrintf::Analyze(const wchar_t* format, va_list& args, CString& out) {
         }
         afterPercent = false;
         switch (*p) {
-        case L'c': {
-            // A character travels in a 32-bit slot; its low 16 bits are the UTF-16 unit.
-            out.Delete(out.GetLength() - 1);
-            out += static_cast<wchar_t>(va_arg(args, int) & 0xFFFF);
-            break;
-        }
-        case L'd': {
-            out.Delete(out.GetLength() - 1);
-            _snwprintf(number, kNumberBufferChars, L"%d", va_arg(args, int));
-            number[kNumberBufferChars - 1] = L'\0';
-            out += number;
-            break;
-        }
-        case L'f': {
-            // The value is narrowed to single precision before printing: 0.1 prints 0.100000.
-            out.Delete(out.GetLength() - 1);
-            float narrowed = static_cast<float>(va_arg(args, double));
-            _snwprintf(number, kNumberBufferChars, L"%f", static_cast<double>(narrowed));
-            number[kNumberBufferChars - 1] = L'\0';
-            out += number;
-            break;
-        }
-        case L's': {
-            out.Delete(out.GetLength() - 1);
-            const wchar_t* text = va_arg(args, const wchar_t*);
-            out += text ? text : L"(null)";  // a null text is logged, never dereferenced
-            break;
-        }
-        default:
-            // No escapes, flags or widths: the message ends here, holding the "%".
-            return false;
+            case L'c': {
+                // A character travels in a 32-bit slot; its low 16 bits are the UTF-16 unit.
+                out.Delete(out.GetLength() - 1);
+                out += static_cast<wchar_t>(va_arg(args, int) & 0xFFFF);
+                break;
+            }
+            case L'd': {
+                out.Delete(out.GetLength() - 1);
+                _snwprintf(number, kNumberBufferChars, L"%d", va_arg(args, int));
+                number[kNumberBufferChars - 1] = L'\0';
+                out += number;
+                break;
+            }
+            case L'f': {
+                // The value is narrowed to single precision before printing: 0.1 prints 0.100000.
+                out.Delete(out.GetLength() - 1);
+                float narrowed = static_cast<float>(va_arg(args, double));
+                _snwprintf(number, kNumberBufferChars, L"%f", static_cast<double>(narrowed));
+                number[kNumberBufferChars - 1] = L'\0';
+                out += number;
+                break;
+            }
+            case L's': {
+                out.Delete(out.GetLength() - 1);
+                const wchar_t* text = va_arg(args, const wchar_t*);
+                out += text ? text : L"(null)";  // a null text is logged, never dereferenced
+                break;
+            }
+            default:
+                // No escapes, flags or widths: the message ends here, holding the "%".
+                return false;
         }
     }
     return true;

@@ -16,7 +16,9 @@ CString GetExeFileDirectory() {
     return ModuleDirectory(GetModuleHandleW(nullptr));
 }
 
-CString GetFileDir(const CString& path) { return CCommonOperation::GetFileDir(path); }
+CString GetFileDir(const CString& path) {
+    return CCommonOperation::GetFileDir(path);
+}
 
 void SplitString(const CString& text, std::vector<CString>& pieces, wchar_t separator) {
     if (text.IsEmpty()) return;
@@ -40,7 +42,8 @@ __int64 GetTimeFromString(const CString& text) {
     if (text.IsEmpty()) return 0;
     DATE date = 0;
     // Some SDKs declare the text parameter non-const; it is only read.
-    if (FAILED(VarDateFromStr(const_cast<wchar_t*>(text.GetString()), LOCALE_USER_DEFAULT, 0, &date))) return 0;
+    if (FAILED(VarDateFromStr(const_cast<wchar_t*>(text.GetString()), LOCALE_USER_DEFAULT, 0, &date)))
+        return 0;
     SYSTEMTIME fields = {};
     if (!VariantTimeToSystemTime(date, &fields) || fields.wYear < 1900) return 0;
     __int64 seconds = CCommonOperation::SystemTimeToTimet(fields);

@@ -4,7 +4,7 @@
 #include <process.h>
 
 struct CThreadBase::StartBlock {
-    CThreadBase* owner;                   // borrowed: used only while the object is not destroyed
+    CThreadBase* owner;                  // borrowed: used only while the object is not destroyed
     std::shared_ptr<SharedState> state;  // keeps the flags alive for the thread
 };
 
@@ -22,9 +22,13 @@ CThreadBase::~CThreadBase() {
     state_->destroyed.store(1);
 }
 
-bool CThreadBase::IsRunning() const { return state_->threadHandle.load() != nullptr; }
+bool CThreadBase::IsRunning() const {
+    return state_->threadHandle.load() != nullptr;
+}
 
-bool CThreadBase::StopRequested() const { return state_->stopRequested.load() != 0; }
+bool CThreadBase::StopRequested() const {
+    return state_->stopRequested.load() != 0;
+}
 
 int CThreadBase::Start() {
     if (state_->threadHandle.load()) return 1;
@@ -33,7 +37,8 @@ int CThreadBase::Start() {
     auto* block = new StartBlock{this, state_};
     // Started suspended so that the handle is stored before the thread can reach its end and
     // look for it.
-    uintptr_t started = _beginthreadex(nullptr, 0, &CThreadBase::ThreadBody, block, CREATE_SUSPENDED, nullptr);
+    uintptr_t started =
+        _beginthreadex(nullptr, 0, &CThreadBase::ThreadBody, block, CREATE_SUSPENDED, nullptr);
     if (started == 0) {
         delete block;
         return 1;

@@ -5,11 +5,12 @@
 
 #include <string>
 
-CString IntToText(int value) { return CString(std::to_wstring(value)); }
+CString IntToText(int value) {
+    return CString(std::to_wstring(value));
+}
 
-void AddResult(CString& result, const wchar_t* name, const wchar_t* textAttr,
-               const CString& textValue, const wchar_t* numAttr, long long num,
-               const wchar_t* num2Attr, long long num2) {
+void AddResult(CString& result, const wchar_t* name, const wchar_t* textAttr, const CString& textValue,
+               const wchar_t* numAttr, long long num, const wchar_t* num2Attr, long long num2) {
     if (result.GetLength() >= 1000) return;
     std::wstring rec = L"<";
     rec += name;
@@ -37,7 +38,9 @@ void InitEmptyIndex(CMarkup& m, MarkupElemIndex& index) {
 
 }  // namespace
 
-CMarkup::CMarkup() : index_(new MarkupElemIndex) { InitEmptyIndex(*this, *index_); }
+CMarkup::CMarkup() : index_(new MarkupElemIndex) {
+    InitEmptyIndex(*this, *index_);
+}
 
 CMarkup::CMarkup(MCD_CSTR szDoc) : index_(new MarkupElemIndex) {
     InitEmptyIndex(*this, *index_);
@@ -102,14 +105,15 @@ bool CMarkup::SetDoc(MCD_CSTR szDoc) {
     return IsWellFormed();
 }
 
-
 bool CMarkup::IsWellFormed() {
     const ElemSlot& doc = MarkupEngine::Slot(*this, 0);
     const int root = doc.firstChild;
     return root && !MarkupEngine::Slot(*this, root).next && !(doc.flags & kSlotIllFormed);
 }
 
-void CMarkup::SetDocFlags(int nFlags) { docFlags_ = nFlags & ~(DocReadFile | DocWriteFile | DocAppendFile); }
+void CMarkup::SetDocFlags(int nFlags) {
+    docFlags_ = nFlags & ~(DocReadFile | DocWriteFile | DocAppendFile);
+}
 
 bool CMarkup::Load(MCD_CSTR szFileName) {
     if (!MarkupEngine::AllowsEdit(*this) || !szFileName.pcsz) return false;
@@ -130,7 +134,9 @@ bool CMarkup::Save(MCD_CSTR szFileName) {
     return WriteTextFile(szFileName, docText_, &resultText_, &docFlags_, nullptr);
 }
 
-bool CMarkup::Save() { return Save(MCD_CSTR(fileName_.GetString())); }
+bool CMarkup::Save() {
+    return Save(MCD_CSTR(fileName_.GetString()));
+}
 
 // ---- GetError ----------------------------------------------------------------------------
 
@@ -138,9 +144,9 @@ namespace {
 
 bool IsParseRecord(const CString& name) {
     static const wchar_t* const kParseRecords[] = {
-        L"root_has_sibling", L"no_root_element", L"lone_end_tag", L"unended_start_tag",
-        L"first_tag_syntax", L"exclamation_tag_syntax", L"doctype_tag_syntax",
-        L"comment_tag_syntax", L"cdata_section_syntax", L"unterminated_tag_syntax"};
+        L"root_has_sibling",     L"no_root_element",        L"lone_end_tag",       L"unended_start_tag",
+        L"first_tag_syntax",     L"exclamation_tag_syntax", L"doctype_tag_syntax", L"comment_tag_syntax",
+        L"cdata_section_syntax", L"unterminated_tag_syntax"};
     for (const wchar_t* record : kParseRecords)
         if (name == record) return true;
     return false;

@@ -22,9 +22,9 @@ CString CDataSection(const CString& data) {
 // Where a new node goes and what the edit must do to its parent.
 struct InsertPlan {
     int parent = 0;
-    int at = 0;            // offset of the insertion
-    int prevElem = 0;      // element the new element follows among its siblings (0: first)
-    int prevForNode = 0;   // element before a new non-element node (its mainPos_)
+    int at = 0;               // offset of the insertion
+    int prevElem = 0;         // element the new element follows among its siblings (0: first)
+    int prevForNode = 0;      // element before a new non-element node (its mainPos_)
     bool openParent = false;  // the parent is an empty element "<p/>" to be opened
 };
 
@@ -62,8 +62,8 @@ int MarkupEngine::OpenEmptyElement(CMarkup& m, int slot, const CString& inner) {
 
 // Access to the positions for the file-local planners.
 struct MarkupEditAccess {
-    static bool Plan(const CMarkup& m, bool insert, bool child, int flags, InsertPlan& plan,
-                     int parentPos, int mainPos, int childPos, int nodeType, int nodeOffset, int nodeLength) {
+    static bool Plan(const CMarkup& m, bool insert, bool child, int flags, InsertPlan& plan, int parentPos,
+                     int mainPos, int childPos, int nodeType, int nodeOffset, int nodeLength) {
         const wchar_t* text = m.GetDoc().GetString();
         const int length = m.GetDoc().GetLength();
         int ref = 0, refStart = 0, refEnd = 0;
@@ -129,7 +129,8 @@ namespace {
 int DoInsert(CMarkup& m, const InsertPlan& plan, const CString& node, bool lines) {
     const CString breakText = lines ? L"\r\n" : L"";
     if (plan.openParent)
-        return MarkupEngine::OpenEmptyElement(m, plan.parent, breakText + node + breakText) + breakText.GetLength();
+        return MarkupEngine::OpenEmptyElement(m, plan.parent, breakText + node + breakText) +
+               breakText.GetLength();
     const CString& doc = m.GetDoc();
     CString pre;
     if (lines && plan.at > 0 && plan.at <= doc.GetLength()) {
@@ -142,8 +143,8 @@ int DoInsert(CMarkup& m, const InsertPlan& plan, const CString& node, bool lines
 
 }  // namespace
 
-bool MarkupEngine::AddElem(CMarkup& m, const wchar_t* name, const wchar_t* data, int flags,
-                           bool insert, bool child) {
+bool MarkupEngine::AddElem(CMarkup& m, const wchar_t* name, const wchar_t* data, int flags, bool insert,
+                           bool child) {
     if (!AllowsEdit(m) || !ValidName(name)) return false;
     const CString dataText = data ? data : L"";
     if ((flags & CMarkup::NodeNoEndTag) && !dataText.IsEmpty()) return false;
@@ -189,8 +190,8 @@ bool MarkupEngine::AddSubDoc(CMarkup& m, const wchar_t* subDoc, bool insert, boo
     if (!check.SetDoc(subDoc) || !check.FindElem()) return false;
     const CString node = check.GetSubDoc().Trim();  // the element alone, no prolog around it
     InsertPlan plan;
-    if (!MarkupEditAccess::Plan(m, insert, child, 0, plan, m.parentPos_, m.mainPos_, m.childPos_,
-                                m.nodeType_, m.nodeOffset_, m.nodeLength_))
+    if (!MarkupEditAccess::Plan(m, insert, child, 0, plan, m.parentPos_, m.mainPos_, m.childPos_, m.nodeType_,
+                                m.nodeOffset_, m.nodeLength_))
         return false;
     const int at = DoInsert(m, plan, node, true);
     int slot = 0;
@@ -284,9 +285,10 @@ bool MarkupEngine::SetElemData(CMarkup& m, int slot, const wchar_t* data, int fl
     if ((s.flags & kSlotNoEndTag) && !dataText.IsEmpty()) return false;
     CString content;
     if (!dataText.IsEmpty())
-        content = (flags & CMarkup::NodeCData)
-                      ? CDataSection(dataText)
-                      : CMarkup::EscapeText(dataText, flags & (CMarkup::NodeKeepRefs | CMarkup::NodeEscapeQuotes));
+        content =
+            (flags & CMarkup::NodeCData)
+                ? CDataSection(dataText)
+                : CMarkup::EscapeText(dataText, flags & (CMarkup::NodeKeepRefs | CMarkup::NodeEscapeQuotes));
     const wchar_t* text = m.docText_.GetString();
     if (EndTagLen(m, slot) == 0) {
         if (content.IsEmpty()) return true;
@@ -364,10 +366,12 @@ bool CMarkup::SetChildAttrib(MCD_CSTR szAttrib, MCD_CSTR szValue, int nFlags) {
     return MarkupEngine::Done(*this, MarkupEngine::SetAttrib(*this, szAttrib, szValue, nFlags, true));
 }
 bool CMarkup::SetAttrib(MCD_CSTR szAttrib, int nValue, int nFlags) {
-    return MarkupEngine::Done(*this, MarkupEngine::SetAttrib(*this, szAttrib, IntToText(nValue), nFlags, false));
+    return MarkupEngine::Done(*this,
+                              MarkupEngine::SetAttrib(*this, szAttrib, IntToText(nValue), nFlags, false));
 }
 bool CMarkup::SetChildAttrib(MCD_CSTR szAttrib, int nValue, int nFlags) {
-    return MarkupEngine::Done(*this, MarkupEngine::SetAttrib(*this, szAttrib, IntToText(nValue), nFlags, true));
+    return MarkupEngine::Done(*this,
+                              MarkupEngine::SetAttrib(*this, szAttrib, IntToText(nValue), nFlags, true));
 }
 
 bool CMarkup::SetData(MCD_CSTR szData, int nFlags) {
@@ -381,24 +385,25 @@ bool MarkupEngine::SetNodeData(CMarkup& m, const wchar_t* dataArg, int flags) {
     const CString data = dataArg ? dataArg : L"";
     CString node;
     switch (m.nodeType_) {
-    case CMarkup::TypeText:
-    case CMarkup::TypeWhitespace:
-        if (data.IsEmpty()) return false;
-        node = CMarkup::EscapeText(data, flags & (CMarkup::NodeKeepRefs | CMarkup::NodeEscapeQuotes));
-        break;
-    case CMarkup::TypeCDataSection:
-        if (data.Find(L"]]>") >= 0) return false;
-        node = L"<![CDATA[" + data + L"]]>";
-        break;
-    case CMarkup::TypeComment:
-        if (data.Find(L"--") >= 0 || (!data.IsEmpty() && data.str().back() == L'-')) return false;
-        node = L"<!--" + data + L"-->";
-        break;
-    case CMarkup::TypeProcessingInstruction:
-        if (data.Find(L"?>") >= 0) return false;
-        node = L"<?" + m.GetTagName() + (data.IsEmpty() ? CString() : L" " + data) + L"?>";
-        break;
-    default: return false;
+        case CMarkup::TypeText:
+        case CMarkup::TypeWhitespace:
+            if (data.IsEmpty()) return false;
+            node = CMarkup::EscapeText(data, flags & (CMarkup::NodeKeepRefs | CMarkup::NodeEscapeQuotes));
+            break;
+        case CMarkup::TypeCDataSection:
+            if (data.Find(L"]]>") >= 0) return false;
+            node = L"<![CDATA[" + data + L"]]>";
+            break;
+        case CMarkup::TypeComment:
+            if (data.Find(L"--") >= 0 || (!data.IsEmpty() && data.str().back() == L'-')) return false;
+            node = L"<!--" + data + L"-->";
+            break;
+        case CMarkup::TypeProcessingInstruction:
+            if (data.Find(L"?>") >= 0) return false;
+            node = L"<?" + m.GetTagName() + (data.IsEmpty() ? CString() : L" " + data) + L"?>";
+            break;
+        default:
+            return false;
     }
     Splice(m, m.nodeOffset_, m.nodeLength_, node, -1);
     m.nodeLength_ = node.GetLength();
@@ -411,10 +416,15 @@ bool MarkupEngine::SetNodeData(CMarkup& m, const wchar_t* dataArg, int flags) {
 }
 
 bool CMarkup::SetChildData(MCD_CSTR szData, int nFlags) {
-    return childPos_ ? MarkupEngine::Done(*this, MarkupEngine::SetElemData(*this, childPos_, szData, nFlags)) : false;
+    return childPos_ ? MarkupEngine::Done(*this, MarkupEngine::SetElemData(*this, childPos_, szData, nFlags))
+                     : false;
 }
-bool CMarkup::SetData(int nValue) { return SetData(MCD_CSTR(IntToText(nValue)), 0); }
-bool CMarkup::SetChildData(int nValue) { return SetChildData(MCD_CSTR(IntToText(nValue)), 0); }
+bool CMarkup::SetData(int nValue) {
+    return SetData(MCD_CSTR(IntToText(nValue)), 0);
+}
+bool CMarkup::SetChildData(int nValue) {
+    return SetChildData(MCD_CSTR(IntToText(nValue)), 0);
+}
 
 bool CMarkup::SetElemContent(MCD_CSTR szContent) {
     return MarkupEngine::Done(*this, MarkupEngine::SetElemContent(*this, szContent));
@@ -450,7 +460,8 @@ bool CMarkup::SetElemContentInIndex(MCD_CSTR szContent) {
         MarkupEngine::Slot(*this, slot).length += content.GetLength();
     }
     nodeLength_ = MarkupEngine::Slot(*this, slot).length;
-    const int faults = MarkupEngine::ParseRange(*this, slot, 0, from, from + content.GetLength(), nullptr, nullptr);
+    const int faults =
+        MarkupEngine::ParseRange(*this, slot, 0, from, from + content.GetLength(), nullptr, nullptr);
     return faults == 0;
 }
 
@@ -510,42 +521,43 @@ bool MarkupEngine::AddNode(CMarkup& m, int type, const wchar_t* textArg, bool in
     CString node;
     bool lines = true;
     switch (type) {
-    case CMarkup::TypeElement:
-        if (!ValidName(textArg)) return false;
-        node = L"<" + text + L"/>";
-        break;
-    case CMarkup::TypeText:
-    case CMarkup::TypeWhitespace:
-        if (text.IsEmpty()) return false;
-        node = CMarkup::EscapeText(text, 0);
-        lines = false;  // line breaks would change the text itself
-        break;
-    case CMarkup::TypeCDataSection:
-        if (text.Find(L"]]>") >= 0) return false;
-        node = L"<![CDATA[" + text + L"]]>";
-        break;
-    case CMarkup::TypeProcessingInstruction:
-        if (text.IsEmpty() || text.Find(L"?>") >= 0) return false;
-        node = L"<?" + text + L"?>";
-        break;
-    case CMarkup::TypeComment:
-        if (text.Find(L"--") >= 0 || (!text.IsEmpty() && text.str().back() == L'-')) return false;
-        node = L"<!--" + text + L"-->";
-        break;
-    case CMarkup::TypeDocumentType: {
-        // Taken as it stands, so it must be one whole document type declaration and nothing else.
-        if (text.IsEmpty()) return false;
-        ScannedNode scan;
-        ScanNode(text.GetString(), text.GetLength(), 0, scan);
-        if (scan.kind != ScanKind::Doctype || scan.end != text.GetLength()) return false;
-        node = text;
-        break;
-    }
-    case CMarkup::TypeLoneEndTag:
-        if (!ValidName(textArg)) return false;
-        node = L"</" + text + L">";
-        break;
-    default: return false;
+        case CMarkup::TypeElement:
+            if (!ValidName(textArg)) return false;
+            node = L"<" + text + L"/>";
+            break;
+        case CMarkup::TypeText:
+        case CMarkup::TypeWhitespace:
+            if (text.IsEmpty()) return false;
+            node = CMarkup::EscapeText(text, 0);
+            lines = false;  // line breaks would change the text itself
+            break;
+        case CMarkup::TypeCDataSection:
+            if (text.Find(L"]]>") >= 0) return false;
+            node = L"<![CDATA[" + text + L"]]>";
+            break;
+        case CMarkup::TypeProcessingInstruction:
+            if (text.IsEmpty() || text.Find(L"?>") >= 0) return false;
+            node = L"<?" + text + L"?>";
+            break;
+        case CMarkup::TypeComment:
+            if (text.Find(L"--") >= 0 || (!text.IsEmpty() && text.str().back() == L'-')) return false;
+            node = L"<!--" + text + L"-->";
+            break;
+        case CMarkup::TypeDocumentType: {
+            // Taken as it stands, so it must be one whole document type declaration and nothing else.
+            if (text.IsEmpty()) return false;
+            ScannedNode scan;
+            ScanNode(text.GetString(), text.GetLength(), 0, scan);
+            if (scan.kind != ScanKind::Doctype || scan.end != text.GetLength()) return false;
+            node = text;
+            break;
+        }
+        case CMarkup::TypeLoneEndTag:
+            if (!ValidName(textArg)) return false;
+            node = L"</" + text + L">";
+            break;
+        default:
+            return false;
     }
     InsertPlan plan;
     if (!MarkupEditAccess::Plan(m, insert, false, lines ? 0 : CMarkup::NodeNoLines, plan, m.parentPos_,

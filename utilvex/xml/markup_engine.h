@@ -19,14 +19,14 @@ constexpr unsigned kStartTagMax = 0x3FFFFF;
 constexpr unsigned kEndTagMax = 0x3FF;
 
 struct ElemSlot {
-    int start;           // offset of "<" in the document text
-    int length;          // start tag to the end of the end tag
-    unsigned tagLengths; // start tag length (low 22 bits), end tag length (high 10 bits)
+    int start;            // offset of "<" in the document text
+    int length;           // start tag to the end of the end tag
+    unsigned tagLengths;  // start tag length (low 22 bits), end tag length (high 10 bits)
     int flags;
     int parent;
     int firstChild;
-    int next;            // next sibling, 0 after the last
-    int prev;            // previous sibling; for the first child: the last sibling
+    int next;  // next sibling, 0 after the last
+    int prev;  // previous sibling; for the first child: the last sibling
 };
 
 // Slots live in segments of 65,536 so that a slot number stays valid however the index grows;
@@ -36,9 +36,7 @@ struct MarkupElemIndex {
     static constexpr int kSegmentSize = 1 << kSegmentBits;
 
     ElemSlot& operator[](int n) { return segments[n >> kSegmentBits][n & (kSegmentSize - 1)]; }
-    const ElemSlot& operator[](int n) const {
-        return segments[n >> kSegmentBits][n & (kSegmentSize - 1)];
-    }
+    const ElemSlot& operator[](int n) const { return segments[n >> kSegmentBits][n & (kSegmentSize - 1)]; }
     int Capacity() const { return capacity; }
     void Reserve(int count);  // makes slots [0, count) addressable; keeps their contents
     void Clear();
@@ -77,7 +75,9 @@ struct ScannedNode {
 void ScanNode(const wchar_t* text, int length, int pos, ScannedNode& node);
 
 int NodeTypeOfScan(ScanKind kind);
-inline bool IsXmlSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r'; }
+inline bool IsXmlSpace(wchar_t c) {
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r';
+}
 // Name matching as navigation and attributes use it: exact, or ASCII case-blind.
 bool NamesEqual(const wchar_t* a, int aLen, const wchar_t* b, int bLen, bool ignoreCase);
 
@@ -89,15 +89,15 @@ struct AttribSpan {
 };
 // The n-th attribute after the name; false past the end.
 bool FindAttribByIndex(const wchar_t* text, int nameEnd, int tagEnd, int n, AttribSpan& out);
-bool FindAttribByName(const wchar_t* text, int nameEnd, int tagEnd, const wchar_t* name,
-                      int nameLen, bool ignoreCase, AttribSpan& out);
+bool FindAttribByName(const wchar_t* text, int nameEnd, int tagEnd, const wchar_t* name, int nameLen,
+                      bool ignoreCase, AttribSpan& out);
 
 // ---- Result records ----------------------------------------------------------------------
 
 // Appends <name textAttr="..." numAttr="..." num2Attr="..."/> while the result text is short.
 void AddResult(CString& result, const wchar_t* name, const wchar_t* textAttr = nullptr,
-               const CString& textValue = CString(), const wchar_t* numAttr = nullptr,
-               long long num = 0, const wchar_t* num2Attr = nullptr, long long num2 = 0);
+               const CString& textValue = CString(), const wchar_t* numAttr = nullptr, long long num = 0,
+               const wchar_t* num2Attr = nullptr, long long num2 = 0);
 
 // ---- Engine ------------------------------------------------------------------------------
 
@@ -113,9 +113,9 @@ struct MarkupEngine {
     static int ContentEnd(const CMarkup& m, int slot);    // for slot 0: text length
     static int ElemEnd(const CMarkup& m, int slot) { return Slot(m, slot).start + Slot(m, slot).length; }
     static int LastChild(const CMarkup& m, int parent);
-    static int PrevSibling(const CMarkup& m, int slot);  // 0 for a first child
-    static void LinkAfter(CMarkup& m, int parent, int after, int slot);  // after 0: as first
-    static void LinkBefore(CMarkup& m, int parent, int before, int slot); // before 0: as last
+    static int PrevSibling(const CMarkup& m, int slot);                    // 0 for a first child
+    static void LinkAfter(CMarkup& m, int parent, int after, int slot);    // after 0: as first
+    static void LinkBefore(CMarkup& m, int parent, int before, int slot);  // before 0: as last
     static void Unlink(CMarkup& m, int slot);
     static void MarkIllFormed(CMarkup& m, int slot);
 
@@ -124,14 +124,12 @@ struct MarkupEngine {
     // it returns the number of faults found and the first and last new top-level slots.
     static void ParseDocument(CMarkup& m);
     static void CopyDocument(CMarkup& to, const CMarkup& from);
-    static int ParseRange(CMarkup& m, int parent, int after, int from, int to, int* firstNew,
-                          int* lastNew);
+    static int ParseRange(CMarkup& m, int parent, int after, int from, int to, int* firstNew, int* lastNew);
 
     // Editing support: replaces [pos, pos+oldLen) by text and moves every other live slot.
     // Slot `except` is the caller's to fix. `growParent` receives the text as content even when
     // it lands exactly at the end of an element without end tag (with its ancestors).
-    static void Splice(CMarkup& m, int pos, int oldLen, const CString& text, int except,
-                       int growParent = -1);
+    static void Splice(CMarkup& m, int pos, int oldLen, const CString& text, int except, int growParent = -1);
 
     // Positions.
     static void SetMainElem(CMarkup& m, int slot);
@@ -152,10 +150,9 @@ struct MarkupEngine {
     static CString SubDoc(const CMarkup& m, int slot);
 
     // Edits shared by the main and child forms.
-    static bool AddElem(CMarkup& m, const wchar_t* name, const wchar_t* data, int flags,
-                        bool insert, bool child);
-    static bool SetAttrib(CMarkup& m, const wchar_t* name, const wchar_t* value, int flags,
-                          bool child);
+    static bool AddElem(CMarkup& m, const wchar_t* name, const wchar_t* data, int flags, bool insert,
+                        bool child);
+    static bool SetAttrib(CMarkup& m, const wchar_t* name, const wchar_t* value, int flags, bool child);
     static bool SetElemData(CMarkup& m, int slot, const wchar_t* data, int flags);
     static bool AddSubDoc(CMarkup& m, const wchar_t* subDoc, bool insert, bool child);
     static bool RemoveElem(CMarkup& m, int slot);

@@ -26,9 +26,9 @@ private:
 void AddFileError(CString* result, DWORD code) {
     if (!result) return;
     wchar_t* buffer = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::wstring msg = n && buffer ? std::wstring(buffer, n) : std::wstring();
     if (buffer) LocalFree(buffer);
     const size_t lineEnd = msg.find_first_of(L"\r\n");
@@ -81,11 +81,13 @@ bool WriteAll(HANDLE file, const void* data, size_t size) {
 
 // Code pages for which the conversion functions refuse the "was a character lost" question.
 bool CodePageWithoutLossReport(int cp) {
-    return (cp >= 50220 && cp <= 50222) || cp == 50225 || cp == 50227 || cp == 50229 ||
-           cp == 52936 || cp == 54936 || (cp >= 57002 && cp <= 57011) || cp == 65000 || cp == 65001;
+    return (cp >= 50220 && cp <= 50222) || cp == 50225 || cp == 50227 || cp == 50229 || cp == 52936 ||
+           cp == 54936 || (cp >= 57002 && cp <= 57011) || cp == 65000 || cp == 65001;
 }
 
-bool IsWideCodePage(int cp) { return cp == 1200 || cp == 1201 || cp == 12000 || cp == 12001 || cp == 65005; }
+bool IsWideCodePage(int cp) {
+    return cp == 1200 || cp == 1201 || cp == 12000 || cp == 12001 || cp == 65005;
+}
 
 UINT CodePageOf(const CString& encoding) {
     int cp = CMarkup::GetEncodingCodePage(encoding);
@@ -96,8 +98,8 @@ UINT CodePageOf(const CString& encoding) {
 
 }  // namespace
 
-bool CMarkup::ReadTextFile(MCD_CSTR szFileName, CString& strDoc, CString* pstrResult,
-                           int* pnDocFlags, CString* pstrEncoding) {
+bool CMarkup::ReadTextFile(MCD_CSTR szFileName, CString& strDoc, CString* pstrResult, int* pnDocFlags,
+                           CString* pstrEncoding) {
     if (!szFileName.pcsz) return false;
     int flags = pnDocFlags ? *pnDocFlags : 0;
     FileHandle file(CreateFileW(szFileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -186,8 +188,8 @@ bool CMarkup::ReadTextFile(MCD_CSTR szFileName, CString& strDoc, CString* pstrRe
     return true;
 }
 
-bool CMarkup::WriteTextFile(MCD_CSTR szFileName, const CString& strDoc, CString* pstrResult,
-                            int* pnDocFlags, CString* pstrEncoding) {
+bool CMarkup::WriteTextFile(MCD_CSTR szFileName, const CString& strDoc, CString* pstrResult, int* pnDocFlags,
+                            CString* pstrEncoding) {
     if (!szFileName.pcsz) return false;
     int flags = pnDocFlags ? *pnDocFlags : 0;
     const bool append = (flags & DocAppendFile) != 0;
@@ -213,7 +215,8 @@ bool CMarkup::WriteTextFile(MCD_CSTR szFileName, const CString& strDoc, CString*
     // A document that declares UTF-16 is written as UTF-16 with its mark: 8-bit bytes could not
     // be read back as what the declaration says.
     const int declaredCodePage = GetEncodingCodePage(encoding);
-    if (!(flags & (DocUtf16LeFile | DocUtf16BeFile)) && (declaredCodePage == 1200 || declaredCodePage == 1201))
+    if (!(flags & (DocUtf16LeFile | DocUtf16BeFile)) &&
+        (declaredCodePage == 1200 || declaredCodePage == 1201))
         flags |= declaredCodePage == 1200 ? DocUtf16LeFile : DocUtf16BeFile;
 
     std::string out;

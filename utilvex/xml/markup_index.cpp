@@ -184,17 +184,26 @@ struct OpenElem {
     int nameLen;
 };
 
-CString TextPart(const wchar_t* text, int from, int to) { return CString(text + from, to - from); }
+CString TextPart(const wchar_t* text, int from, int to) {
+    return CString(text + from, to - from);
+}
 
 const wchar_t* ErrorRecordName(ScanError error) {
     switch (error) {
-    case ScanError::FirstTagSyntax: return L"first_tag_syntax";
-    case ScanError::ExclamationTagSyntax: return L"exclamation_tag_syntax";
-    case ScanError::DoctypeTagSyntax: return L"doctype_tag_syntax";
-    case ScanError::CommentTagSyntax: return L"comment_tag_syntax";
-    case ScanError::CDataSectionSyntax: return L"cdata_section_syntax";
-    case ScanError::Unterminated: return L"unterminated_tag_syntax";
-    case ScanError::None: break;
+        case ScanError::FirstTagSyntax:
+            return L"first_tag_syntax";
+        case ScanError::ExclamationTagSyntax:
+            return L"exclamation_tag_syntax";
+        case ScanError::DoctypeTagSyntax:
+            return L"doctype_tag_syntax";
+        case ScanError::CommentTagSyntax:
+            return L"comment_tag_syntax";
+        case ScanError::CDataSectionSyntax:
+            return L"cdata_section_syntax";
+        case ScanError::Unterminated:
+            return L"unterminated_tag_syntax";
+        case ScanError::None:
+            break;
     }
     return L"";
 }
@@ -215,8 +224,8 @@ int MarkupEngine::ParseRange(CMarkup& m, int parent, int after, int from, int to
         s.length = expectedAt - s.start;
         SetTagLengths(m, e.slot, StartTagLen(m, e.slot), 0);
         AddResult(m.resultText_, L"unended_start_tag", L"tagname",
-                  TextPart(text, e.nameStart, e.nameStart + e.nameLen), L"offset", s.start,
-                  L"offset2", expectedAt);
+                  TextPart(text, e.nameStart, e.nameStart + e.nameLen), L"offset", s.start, L"offset2",
+                  expectedAt);
         MarkIllFormed(m, e.slot);
         ++faults;
     };
@@ -225,61 +234,61 @@ int MarkupEngine::ParseRange(CMarkup& m, int parent, int after, int from, int to
     for (int pos = from; pos < to; pos = node.end) {
         ScanNode(text, to, pos, node);
         switch (node.kind) {
-        case ScanKind::StartTag:
-        case ScanKind::EmptyTag: {
-            const int slot = AllocSlot(m);
-            OpenElem& top = open.back();
-            ElemSlot& s = Slot(m, slot);
-            s.start = node.start;
-            s.length = node.end - node.start;
-            SetTagLengths(m, slot, node.end - node.start, 0);
-            LinkAfter(m, top.slot, top.last, slot);
-            top.last = slot;
-            if (open.size() == 1 && !first) first = slot;
-            if (node.kind == ScanKind::StartTag)
-                open.push_back(OpenElem{slot, 0, node.nameStart, node.nameEnd - node.nameStart});
-            break;
-        }
-        case ScanKind::EndTag: {
-            const int nameLen = node.nameEnd - node.nameStart;
-            size_t match = 0;
-            for (size_t k = open.size() - 1; k >= 1; --k) {
-                if (NamesEqual(text + open[k].nameStart, open[k].nameLen, text + node.nameStart,
-                               nameLen, ignoreCase)) {
-                    match = k;
+            case ScanKind::StartTag:
+            case ScanKind::EmptyTag: {
+                const int slot = AllocSlot(m);
+                OpenElem& top = open.back();
+                ElemSlot& s = Slot(m, slot);
+                s.start = node.start;
+                s.length = node.end - node.start;
+                SetTagLengths(m, slot, node.end - node.start, 0);
+                LinkAfter(m, top.slot, top.last, slot);
+                top.last = slot;
+                if (open.size() == 1 && !first) first = slot;
+                if (node.kind == ScanKind::StartTag)
+                    open.push_back(OpenElem{slot, 0, node.nameStart, node.nameEnd - node.nameStart});
+                break;
+            }
+            case ScanKind::EndTag: {
+                const int nameLen = node.nameEnd - node.nameStart;
+                size_t match = 0;
+                for (size_t k = open.size() - 1; k >= 1; --k) {
+                    if (NamesEqual(text + open[k].nameStart, open[k].nameLen, text + node.nameStart, nameLen,
+                                   ignoreCase)) {
+                        match = k;
+                        break;
+                    }
+                }
+                if (!match) {
+                    AddResult(m.resultText_, L"lone_end_tag", L"tagname",
+                              TextPart(text, node.nameStart, node.nameEnd), L"offset", node.start);
+                    MarkIllFormed(m, open.back().slot);
+                    ++faults;
                     break;
                 }
+                while (open.size() - 1 > match) {
+                    closeUnended(open.back(), node.start);
+                    open.pop_back();
+                }
+                const int slot = open.back().slot;
+                ElemSlot& s = Slot(m, slot);
+                s.length = node.end - s.start;
+                SetTagLengths(m, slot, StartTagLen(m, slot), node.end - node.start);
+                open.pop_back();
+                break;
             }
-            if (!match) {
-                AddResult(m.resultText_, L"lone_end_tag", L"tagname",
-                          TextPart(text, node.nameStart, node.nameEnd), L"offset", node.start);
+            case ScanKind::Error:
+                if (node.error == ScanError::Unterminated)
+                    AddResult(m.resultText_, ErrorRecordName(node.error), L"type",
+                              CString(node.unterminatedKind), L"offset", node.start);
+                else
+                    AddResult(m.resultText_, ErrorRecordName(node.error), nullptr, CString(), L"offset",
+                              node.error == ScanError::DoctypeTagSyntax ? node.nameStart : node.start);
                 MarkIllFormed(m, open.back().slot);
                 ++faults;
                 break;
-            }
-            while (open.size() - 1 > match) {
-                closeUnended(open.back(), node.start);
-                open.pop_back();
-            }
-            const int slot = open.back().slot;
-            ElemSlot& s = Slot(m, slot);
-            s.length = node.end - s.start;
-            SetTagLengths(m, slot, StartTagLen(m, slot), node.end - node.start);
-            open.pop_back();
-            break;
-        }
-        case ScanKind::Error:
-            if (node.error == ScanError::Unterminated)
-                AddResult(m.resultText_, ErrorRecordName(node.error), L"type",
-                          CString(node.unterminatedKind), L"offset", node.start);
-            else
-                AddResult(m.resultText_, ErrorRecordName(node.error), nullptr, CString(),
-                          L"offset", node.error == ScanError::DoctypeTagSyntax ? node.nameStart : node.start);
-            MarkIllFormed(m, open.back().slot);
-            ++faults;
-            break;
-        default:
-            break;
+            default:
+                break;
         }
     }
     while (open.size() > 1) {

@@ -9,7 +9,9 @@ bool EndsPathName(wchar_t c) {
     return c == L' ' || c == L'=' || c == L'/' || c == L'[' || c == L']';
 }
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
 
 // What may follow a name: "[n]", "[@attr]", "[@attr=value]", then "/name..." or "/@attr".
 bool PathTailWellFormed(const wchar_t* p) {
@@ -58,8 +60,8 @@ int PathNameLength(const wchar_t* name) {
 
 int TagNameEnd(const wchar_t* text, int length, int from) {
     int i = from;
-    while (i < length && !IsXmlSpace(text[i]) && text[i] != L'/' && text[i] != L'>' &&
-           text[i] != L'<' && text[i] != L'=' && text[i] != L'"' && text[i] != L'\'')
+    while (i < length && !IsXmlSpace(text[i]) && text[i] != L'/' && text[i] != L'>' && text[i] != L'<' &&
+           text[i] != L'=' && text[i] != L'"' && text[i] != L'\'')
         ++i;
     return i;
 }
@@ -73,17 +75,20 @@ CString NodeData(const CString& doc, int offset, int length) {
     ScannedNode node;
     ScanNode(doc.GetString(), offset + length, offset, node);
     switch (node.kind) {
-    case ScanKind::Text:
-    case ScanKind::Whitespace:
-        return CMarkup::UnescapeText(doc.GetString() + offset, length);
-    case ScanKind::CData: return Part(doc, offset + 9, node.end - 3);
-    case ScanKind::Comment: return Part(doc, offset + 4, node.end - 3);
-    case ScanKind::PI: {
-        int from = node.nameEnd;
-        while (from < node.end - 2 && IsXmlSpace(doc.GetString()[from])) ++from;
-        return Part(doc, from, node.end - 2);
-    }
-    default: return Part(doc, offset, offset + length);
+        case ScanKind::Text:
+        case ScanKind::Whitespace:
+            return CMarkup::UnescapeText(doc.GetString() + offset, length);
+        case ScanKind::CData:
+            return Part(doc, offset + 9, node.end - 3);
+        case ScanKind::Comment:
+            return Part(doc, offset + 4, node.end - 3);
+        case ScanKind::PI: {
+            int from = node.nameEnd;
+            while (from < node.end - 2 && IsXmlSpace(doc.GetString()[from])) ++from;
+            return Part(doc, from, node.end - 2);
+        }
+        default:
+            return Part(doc, offset, offset + length);
     }
 }
 
@@ -187,8 +192,10 @@ int CMarkup::FindNode(int nType) {
         if (node.kind == ScanKind::StartTag || node.kind == ScanKind::EmptyTag) {
             int elem = prevElem ? MarkupEngine::Slot(*this, prevElem).next
                                 : MarkupEngine::Slot(*this, parentPos_).firstChild;
-            while (elem && MarkupEngine::Slot(*this, elem).start < pos) elem = MarkupEngine::Slot(*this, elem).next;
-            if (elem && MarkupEngine::Slot(*this, elem).start == pos && MarkupEngine::ElemEnd(*this, elem) > pos) {
+            while (elem && MarkupEngine::Slot(*this, elem).start < pos)
+                elem = MarkupEngine::Slot(*this, elem).next;
+            if (elem && MarkupEngine::Slot(*this, elem).start == pos &&
+                MarkupEngine::ElemEnd(*this, elem) > pos) {
                 if (types & TypeElement) {
                     MarkupEngine::SetMainElem(*this, elem);
                     return TypeElement;
@@ -277,18 +284,22 @@ CString MarkupEngine::SubDoc(const CMarkup& m, int slot) {
 CString CMarkup::GetTagName() const {
     if (nodeType_ == TypeElement) return MarkupEngine::TagName(*this, mainPos_);
     switch (nodeType_) {
-    case TypeText:
-    case TypeWhitespace: return L"#text";
-    case TypeCDataSection: return L"#cdata-section";
-    case TypeComment: return L"#comment";
-    case TypeProcessingInstruction:
-    case TypeDocumentType:
-    case TypeLoneEndTag: {
-        ScannedNode node;
-        ScanNode(docText_.GetString(), nodeOffset_ + nodeLength_, nodeOffset_, node);
-        return Part(docText_, node.nameStart, node.nameEnd);
-    }
-    default: return CString();
+        case TypeText:
+        case TypeWhitespace:
+            return L"#text";
+        case TypeCDataSection:
+            return L"#cdata-section";
+        case TypeComment:
+            return L"#comment";
+        case TypeProcessingInstruction:
+        case TypeDocumentType:
+        case TypeLoneEndTag: {
+            ScannedNode node;
+            ScanNode(docText_.GetString(), nodeOffset_ + nodeLength_, nodeOffset_, node);
+            return Part(docText_, node.nameStart, node.nameEnd);
+        }
+        default:
+            return CString();
     }
 }
 
@@ -343,7 +354,8 @@ CString CMarkup::GetAttribName(int n) const {
 
 CString CMarkup::GetElemContent() const {
     if (nodeType_ != TypeElement) return CString();
-    return Part(docText_, MarkupEngine::ContentStart(*this, mainPos_), MarkupEngine::ContentEnd(*this, mainPos_));
+    return Part(docText_, MarkupEngine::ContentStart(*this, mainPos_),
+                MarkupEngine::ContentEnd(*this, mainPos_));
 }
 
 CString CMarkup::GetSubDoc() const {

@@ -21,7 +21,8 @@ bool MarkupEngine::Done(CMarkup& m, bool result) {
         for (auto& map : m.savedPosMaps_->maps)
             if (map)
                 for (auto& bucket : map->buckets)
-                    for (SavedPos& entry : bucket) savedStarts.push_back(entry.slot ? startOf(entry.slot) : 0);
+                    for (SavedPos& entry : bucket)
+                        savedStarts.push_back(entry.slot ? startOf(entry.slot) : 0);
 
     const CString results = m.resultText_;  // the edit's own records, not the new parse's
     ParseDocument(m);
@@ -47,7 +48,8 @@ bool MarkupEngine::Done(CMarkup& m, bool result) {
         m.nodeLength_ = nodeLength;
     }
     const int child = slotAt(childStart);
-    m.childPos_ = child && m.nodeType_ == CMarkup::TypeElement && Slot(m, child).parent == m.mainPos_ ? child : 0;
+    m.childPos_ =
+        child && m.nodeType_ == CMarkup::TypeElement && Slot(m, child).parent == m.mainPos_ ? child : 0;
 
     if (m.savedPosMaps_) {
         size_t i = 0;

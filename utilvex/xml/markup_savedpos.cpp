@@ -10,8 +10,7 @@ int SavedPosMap::BucketOf(const wchar_t* name) const {
 }
 
 MarkupSavedPosMaps::MarkupSavedPosMaps(const MarkupSavedPosMaps& other) {
-    for (const auto& map : other.maps)
-        maps.push_back(map ? std::make_shared<SavedPosMap>(*map) : nullptr);
+    for (const auto& map : other.maps) maps.push_back(map ? std::make_shared<SavedPosMap>(*map) : nullptr);
 }
 
 void MarkupSavedPosMaps::ClearEntries() {
@@ -75,19 +74,19 @@ bool CMarkup::RestorePos(MCD_CSTR szPosName, int nMap) {
             return false;
         const int parent = slot ? MarkupEngine::Slot(*this, slot).parent : 0;
         switch (entry.kind) {
-        case SavedPos::Child:
-            parentPos_ = MarkupEngine::Slot(*this, parent).parent;
-            MarkupEngine::SetMainElem(*this, parent);
-            childPos_ = slot;
-            break;
-        case SavedPos::Main:
-            parentPos_ = parent;
-            MarkupEngine::SetMainElem(*this, slot);
-            break;
-        case SavedPos::Parent:
-            parentPos_ = slot;
-            MarkupEngine::SetMainElem(*this, 0);
-            break;
+            case SavedPos::Child:
+                parentPos_ = MarkupEngine::Slot(*this, parent).parent;
+                MarkupEngine::SetMainElem(*this, parent);
+                childPos_ = slot;
+                break;
+            case SavedPos::Main:
+                parentPos_ = parent;
+                MarkupEngine::SetMainElem(*this, slot);
+                break;
+            case SavedPos::Parent:
+                parentPos_ = slot;
+                MarkupEngine::SetMainElem(*this, 0);
+                break;
         }
         return true;
     }

@@ -66,7 +66,8 @@ void ScanStartTag(const wchar_t* text, int length, int pos, ScannedNode& node) {
             if (!close) break;
             i = static_cast<int>(close - text);
         } else if (c == L'>') {
-            node.kind = text[i - 1] == L'/' && i - 1 >= node.nameEnd ? ScanKind::EmptyTag : ScanKind::StartTag;
+            node.kind =
+                text[i - 1] == L'/' && i - 1 >= node.nameEnd ? ScanKind::EmptyTag : ScanKind::StartTag;
             node.end = i + 1;
             return;
         } else if (c == L'<') {
@@ -222,16 +223,25 @@ void ScanNode(const wchar_t* text, int length, int pos, ScannedNode& node) {
 
 int NodeTypeOfScan(ScanKind kind) {
     switch (kind) {
-    case ScanKind::Text: return CMarkup::TypeText;
-    case ScanKind::Whitespace: return CMarkup::TypeWhitespace;
-    case ScanKind::StartTag:
-    case ScanKind::EmptyTag: return CMarkup::TypeElement;
-    case ScanKind::EndTag: return CMarkup::TypeLoneEndTag;
-    case ScanKind::Comment: return CMarkup::TypeComment;
-    case ScanKind::CData: return CMarkup::TypeCDataSection;
-    case ScanKind::PI: return CMarkup::TypeProcessingInstruction;
-    case ScanKind::Doctype: return CMarkup::TypeDocumentType;
-    case ScanKind::Error: break;
+        case ScanKind::Text:
+            return CMarkup::TypeText;
+        case ScanKind::Whitespace:
+            return CMarkup::TypeWhitespace;
+        case ScanKind::StartTag:
+        case ScanKind::EmptyTag:
+            return CMarkup::TypeElement;
+        case ScanKind::EndTag:
+            return CMarkup::TypeLoneEndTag;
+        case ScanKind::Comment:
+            return CMarkup::TypeComment;
+        case ScanKind::CData:
+            return CMarkup::TypeCDataSection;
+        case ScanKind::PI:
+            return CMarkup::TypeProcessingInstruction;
+        case ScanKind::Doctype:
+            return CMarkup::TypeDocumentType;
+        case ScanKind::Error:
+            break;
     }
     return CMarkup::TypeNodeError;
 }
@@ -293,8 +303,8 @@ bool FindAttribByIndex(const wchar_t* text, int nameEnd, int tagEnd, int n, Attr
     return false;
 }
 
-bool FindAttribByName(const wchar_t* text, int nameEnd, int tagEnd, const wchar_t* name,
-                      int nameLen, bool ignoreCase, AttribSpan& out) {
+bool FindAttribByName(const wchar_t* text, int nameEnd, int tagEnd, const wchar_t* name, int nameLen,
+                      bool ignoreCase, AttribSpan& out) {
     int i = nameEnd;
     while (ReadAttrib(text, i, tagEnd, out)) {
         if (NamesEqual(text + out.nameStart, out.nameEnd - out.nameStart, name, nameLen, ignoreCase))

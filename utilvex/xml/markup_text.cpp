@@ -7,10 +7,12 @@
 
 namespace {
 
-bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+bool IsAsciiLetter(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
 bool IsRefNameChar(wchar_t c) {
-    return IsAsciiLetter(c) || (c >= L'0' && c <= L'9') || c == L'_' || c == L':' || c == L'-' ||
-           c == L'.' || c == L'#' || c >= 0x80;
+    return IsAsciiLetter(c) || (c >= L'0' && c <= L'9') || c == L'_' || c == L':' || c == L'-' || c == L'.' ||
+           c == L'#' || c >= 0x80;
 }
 
 // An "&" at i opens a well-formed reference: a letter, "#", "_", ":" or a character above 127,
@@ -39,7 +41,8 @@ int NumericReference(const wchar_t* name, int len) {
     if (i >= len) return 0;
     long value = 0;
     for (; i < len; ++i) {
-        const int digit = hex ? HexValue(name[i]) : (name[i] >= L'0' && name[i] <= L'9' ? name[i] - L'0' : -1);
+        const int digit =
+            hex ? HexValue(name[i]) : (name[i] >= L'0' && name[i] <= L'9' ? name[i] - L'0' : -1);
         if (digit < 0) return 0;
         value = value * (hex ? 16 : 10) + digit;
         if (value > 0x10FFFF) return 0;
@@ -59,21 +62,32 @@ CString CMarkup::EscapeText(MCD_CSTR szText, int nFlags) {
     for (int i = 0; text[i]; ++i) {
         const wchar_t c = text[i];
         switch (c) {
-        case L'<': out += L"&lt;"; break;
-        case L'>': out += L"&gt;"; break;
-        case L'&':
-            if (keepRefs && OpensReference(text, i))
+            case L'<':
+                out += L"&lt;";
+                break;
+            case L'>':
+                out += L"&gt;";
+                break;
+            case L'&':
+                if (keepRefs && OpensReference(text, i))
+                    out += c;
+                else
+                    out += L"&amp;";
+                break;
+            case L'"':
+                if (quotes)
+                    out += L"&quot;";
+                else
+                    out += c;
+                break;
+            case L'\'':
+                if (quotes)
+                    out += L"&apos;";
+                else
+                    out += c;
+                break;
+            default:
                 out += c;
-            else
-                out += L"&amp;";
-            break;
-        case L'"':
-            if (quotes) out += L"&quot;"; else out += c;
-            break;
-        case L'\'':
-            if (quotes) out += L"&apos;"; else out += c;
-            break;
-        default: out += c;
         }
     }
     return CString(std::move(out));

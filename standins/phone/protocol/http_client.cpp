@@ -14,8 +14,8 @@ bool SplitHttpUrl(const std::string& url, std::string* host, uint16_t* port, std
     const std::string scheme = "http://";
     if (url.compare(0, scheme.size(), scheme) != 0) return false;
     const size_t slash = url.find('/', scheme.size());
-    const std::string authority = url.substr(scheme.size(), slash == std::string::npos ? std::string::npos
-                                                                                         : slash - scheme.size());
+    const std::string authority =
+        url.substr(scheme.size(), slash == std::string::npos ? std::string::npos : slash - scheme.size());
     *path = slash == std::string::npos ? "/" : url.substr(slash);
     return ParseHostPort(authority, host, port, 80);
 }
@@ -38,8 +38,9 @@ HttpAnswer HttpRequest(const std::string& method, const std::string& url, const 
     }
     DWORD timeout = static_cast<DWORD>(timeoutMs);
     setsockopt(s.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof(timeout));
-    const std::string head = method + " " + path + " HTTP/1.0\r\nHost: " + host + "\r\nContent-Length: " +
-                             std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+    const std::string head = method + " " + path + " HTTP/1.0\r\nHost: " + host +
+                             "\r\nContent-Length: " + std::to_string(body.size()) +
+                             "\r\nConnection: close\r\n\r\n";
     if (!SendAll(s.get(), head.data(), head.size())) {
         answer.error = "send failed";
         return answer;

@@ -10,9 +10,9 @@
 namespace standin {
 
 struct HttpAnswer {
-    int status = 0;      // HTTP status; 0 when no answer was read
+    int status = 0;  // HTTP status; 0 when no answer was read
     std::string body;
-    std::string error;   // why the request failed before a status was read
+    std::string error;  // why the request failed before a status was read
 };
 
 // Splits "http://host:port/path" (port defaults to 80). False for any other form.

@@ -13,7 +13,9 @@ void PutBigEndian16(uint8_t* out, uint16_t value) {
     out[0] = static_cast<uint8_t>(value >> 8);
     out[1] = static_cast<uint8_t>(value);
 }
-uint16_t GetBigEndian16(const uint8_t* in) { return static_cast<uint16_t>((in[0] << 8) | in[1]); }
+uint16_t GetBigEndian16(const uint8_t* in) {
+    return static_cast<uint16_t>((in[0] << 8) | in[1]);
+}
 }  // namespace
 
 void EncodeVideoHeader(const VideoRecordHeader& header, uint8_t out[kVideoHeaderSize]) {

@@ -39,7 +39,8 @@ public:
     static void SplitString(const CString& text, std::vector<CString>& pieces, const CString& separator);
     static void SplitString(const CString& text, std::vector<CString>& pieces, wchar_t separator);
     // Pieces converted as decimal numbers (a piece that is not a number gives 0).
-    static void SplitString(const CString& text, std::vector<unsigned int>& numbers, const CString& separator);
+    static void SplitString(const CString& text, std::vector<unsigned int>& numbers,
+                            const CString& separator);
     static void SplitString(const CString& text, std::vector<int>& numbers, const CString& separator);
     static void SplitString(const CString& text, std::set<int>& numbers, const CString& separator);
 
@@ -55,9 +56,9 @@ public:
     static int DeleteLeftRightEmptyStr(CString& text);
 
     // ---- Local time --------------------------------------------------------------------------
-    static CString GetPCLocalDate();    // "YYYYMMDD"
-    static CString GetPCLocalTime();    // "HHMMSS"
-    static CString GetPCLocalUTime();   // "HHMMSS" + milliseconds as 4 digits
+    static CString GetPCLocalDate();   // "YYYYMMDD"
+    static CString GetPCLocalTime();   // "HHMMSS"
+    static CString GetPCLocalUTime();  // "HHMMSS" + milliseconds as 4 digits
     // Milliseconds since 1970-01-01 UTC of the current local time, in decimal.
     static CStringA GetPCLocalTimestamp();
     // Seconds since 1970 of the time taken as local time; 0 for years before 1900, -1 when the

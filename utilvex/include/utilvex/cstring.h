@@ -19,8 +19,12 @@
 namespace utilvex_detail {
 
 // Character-type dependent pieces: formatting and case mapping through the C runtime.
-inline int FormattedLength(const char* fmt, va_list args) { return _vscprintf(fmt, args); }
-inline int FormattedLength(const wchar_t* fmt, va_list args) { return _vscwprintf(fmt, args); }
+inline int FormattedLength(const char* fmt, va_list args) {
+    return _vscprintf(fmt, args);
+}
+inline int FormattedLength(const wchar_t* fmt, va_list args) {
+    return _vscwprintf(fmt, args);
+}
 // The underscore forms are the C runtime's own: in the wide form "%s" takes a wide string, as
 // MFC's CString::Format expects, whatever the compiler's printf flavour.
 inline int FormatInto(char* buf, size_t n, const char* fmt, va_list args) {
@@ -29,12 +33,24 @@ inline int FormatInto(char* buf, size_t n, const char* fmt, va_list args) {
 inline int FormatInto(wchar_t* buf, size_t n, const wchar_t* fmt, va_list args) {
     return _vsnwprintf(buf, n, fmt, args);
 }
-inline size_t Length(const char* s) { return s ? std::strlen(s) : 0; }
-inline size_t Length(const wchar_t* s) { return s ? std::wcslen(s) : 0; }
-inline bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-inline bool IsSpace(wchar_t c) { return iswspace(c) != 0; }
-inline int CompareNoCase(const char* a, const char* b) { return _stricmp(a, b); }
-inline int CompareNoCase(const wchar_t* a, const wchar_t* b) { return _wcsicmp(a, b); }
+inline size_t Length(const char* s) {
+    return s ? std::strlen(s) : 0;
+}
+inline size_t Length(const wchar_t* s) {
+    return s ? std::wcslen(s) : 0;
+}
+inline bool IsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+inline bool IsSpace(wchar_t c) {
+    return iswspace(c) != 0;
+}
+inline int CompareNoCase(const char* a, const char* b) {
+    return _stricmp(a, b);
+}
+inline int CompareNoCase(const wchar_t* a, const wchar_t* b) {
+    return _wcsicmp(a, b);
+}
 inline void ToUpper(std::string& s) {
     if (!s.empty()) CharUpperBuffA(&s[0], static_cast<DWORD>(s.size()));
 }
@@ -60,8 +76,7 @@ inline std::string Narrow(const wchar_t* s, size_t n, UINT codePage = CP_ACP) {
     if (!s || n == 0) return std::string();
     int count = WideCharToMultiByte(codePage, 0, s, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
     std::string out(count > 0 ? count : 0, '\0');
-    if (count > 0)
-        WideCharToMultiByte(codePage, 0, s, static_cast<int>(n), &out[0], count, nullptr, nullptr);
+    if (count > 0) WideCharToMultiByte(codePage, 0, s, static_cast<int>(n), &out[0], count, nullptr, nullptr);
     return out;
 }
 
@@ -95,8 +110,7 @@ public:
     CStringT(const StringType& s) : s_(s) {}
     CStringT(StringType&& s) : s_(std::move(s)) {}
     // Text of the other width, converted through the ANSI code page.
-    CStringT(const YCHAR* s)
-        : s_(utilvex_detail::Other<Ch>::Convert(s, utilvex_detail::Length(s))) {}
+    CStringT(const YCHAR* s) : s_(utilvex_detail::Other<Ch>::Convert(s, utilvex_detail::Length(s))) {}
     CStringT(const CStringT<YCHAR>& s)
         : s_(utilvex_detail::Other<Ch>::Convert(s.GetString(), s.GetLength())) {}
 
@@ -141,8 +155,12 @@ public:
     void AppendChar(Ch ch) { s_ += ch; }
 
     friend CStringT operator+(const CStringT& a, const CStringT& b) { return CStringT(a.s_ + b.s_); }
-    friend CStringT operator+(const CStringT& a, const Ch* b) { return CStringT(a.s_ + (b ? b : EmptyText())); }
-    friend CStringT operator+(const Ch* a, const CStringT& b) { return CStringT((a ? a : EmptyText()) + b.s_); }
+    friend CStringT operator+(const CStringT& a, const Ch* b) {
+        return CStringT(a.s_ + (b ? b : EmptyText()));
+    }
+    friend CStringT operator+(const Ch* a, const CStringT& b) {
+        return CStringT((a ? a : EmptyText()) + b.s_);
+    }
     friend CStringT operator+(const CStringT& a, Ch b) { return CStringT(a.s_ + b); }
     friend CStringT operator+(Ch a, const CStringT& b) { return CStringT(StringType(1, a) + b.s_); }
 

@@ -17,7 +17,7 @@
 #include "utilvex/export.h"
 
 struct MarkupSavedPosMaps;  // library-internal
-struct MarkupElemIndex;      // library-internal
+struct MarkupElemIndex;     // library-internal
 
 // Text argument of the interface: a borrowed pointer to zero-terminated wide text (never owned).
 struct MCD_CSTR {
@@ -33,22 +33,22 @@ class UTILVEX_API CMarkup {
 public:
     // Document flags (GetDocFlags, SetDocFlags, the constructor with flags).
     enum DocFlags {
-        DocUtf16LeFile = 0x1,     // file is UTF-16 LE; saving writes UTF-16 LE
-        DocUtf8Bom = 0x4,         // file had a UTF-8 byte-order mark; saving writes one
-        DocIgnoreCase = 0x8,      // tag and attribute names compare without ASCII case
-        DocReadFile = 0x10,       // streamed file modes: no exported way starts them, but
-        DocWriteFile = 0x20,      //   while one is set the document refuses loads, saves
-        DocAppendFile = 0x40,     //   and edits
-        DocUtf16BeFile = 0x80,    // file is UTF-16 BE
+        DocUtf16LeFile = 0x1,   // file is UTF-16 LE; saving writes UTF-16 LE
+        DocUtf8Bom = 0x4,       // file had a UTF-8 byte-order mark; saving writes one
+        DocIgnoreCase = 0x8,    // tag and attribute names compare without ASCII case
+        DocReadFile = 0x10,     // streamed file modes: no exported way starts them, but
+        DocWriteFile = 0x20,    //   while one is set the document refuses loads, saves
+        DocAppendFile = 0x40,   //   and edits
+        DocUtf16BeFile = 0x80,  // file is UTF-16 BE
     };
     // Node flags: the last argument of the add, insert, set-data and set-attribute operations.
     enum NodeFlags {
-        NodeCData = 0x1,          // write the data as a CDATA section
-        NodeNoLines = 0x2,        // add no line breaks around the new node
+        NodeCData = 0x1,             // write the data as a CDATA section
+        NodeNoLines = 0x2,           // add no line breaks around the new node
         NodeSpaceBeforeSlash = 0x4,  // close an empty element with " />"
-        NodeKeepRefs = 0x8,       // keep well-formed references in the data as they stand
-        NodeNoEndTag = 0x10,      // element without end tag (its data must be empty)
-        NodeEscapeQuotes = 0x100, // escape quotes too (always on for attribute values)
+        NodeKeepRefs = 0x8,          // keep well-formed references in the data as they stand
+        NodeNoEndTag = 0x10,         // element without end tag (its data must be empty)
+        NodeEscapeQuotes = 0x100,    // escape quotes too (always on for attribute values)
     };
     // Node types: GetNodeType, FindNode and the type argument of AddNode/InsertNode.
     enum NodeTypes {
@@ -164,17 +164,16 @@ public:
     static int GetEncodingCodePage(MCD_CSTR pszEncoding);
     static bool ReadTextFile(MCD_CSTR szFileName, CString& strDoc, CString* pstrResult = nullptr,
                              int* pnDocFlags = nullptr, CString* pstrEncoding = nullptr);
-    static bool WriteTextFile(MCD_CSTR szFileName, const CString& strDoc,
-                              CString* pstrResult = nullptr, int* pnDocFlags = nullptr,
-                              CString* pstrEncoding = nullptr);
+    static bool WriteTextFile(MCD_CSTR szFileName, const CString& strDoc, CString* pstrResult = nullptr,
+                              int* pnDocFlags = nullptr, CString* pstrEncoding = nullptr);
 
 private:
     friend struct MarkupEngine;  // the parser, navigation and editing code of the library
     bool SetElemContentInIndex(MCD_CSTR szContent);
 
-    CString docText_;       // the document exactly as loaded or built
-    CString resultText_;    // result records of the last load, save or parse
-    int parentPos_ = 0;     // element slots, 0 = none (slot 0 is the document itself)
+    CString docText_;     // the document exactly as loaded or built
+    CString resultText_;  // result records of the last load, save or parse
+    int parentPos_ = 0;   // element slots, 0 = none (slot 0 is the document itself)
     int mainPos_ = 0;
     int childPos_ = 0;
     int nextFreeSlot_ = 1;  // slot the next new element takes
@@ -183,18 +182,18 @@ private:
     int nodeOffset_ = 0;
     int nodeLength_ = 0;
     int docFlags_ = 0;
-    void* fileState_ = nullptr;  // streamed file mode; never started through this interface
+    void* fileState_ = nullptr;                   // streamed file mode; never started through this interface
     MarkupSavedPosMaps* savedPosMaps_ = nullptr;  // owned
     MarkupElemIndex* index_ = nullptr;            // owned
-    CString fileName_;      // path of the last Load; Save() writes there
+    CString fileName_;                            // path of the last Load; Save() writes there
 };
 
 // Attribute at the end of a "|"-separated chain of element names, e.g. "root|group|item".
 UTILVEX_API int ReadXmlSPosVales(const CString& strFilePath, const CString& strElemChain,
                                  const CString& strAttrib, CString& strValue);
-UTILVEX_API int ReadXmlSPosValesQuick(CMarkup& xml, const CString& strElemChain,
-                                      const CString& strAttrib, CString& strValue);
-UTILVEX_API int WriteXmlSPosValesQuick(CMarkup& xml, const CString& strElemChain,
-                                       const CString& strAttrib, const CString& strValue);
+UTILVEX_API int ReadXmlSPosValesQuick(CMarkup& xml, const CString& strElemChain, const CString& strAttrib,
+                                      CString& strValue);
+UTILVEX_API int WriteXmlSPosValesQuick(CMarkup& xml, const CString& strElemChain, const CString& strAttrib,
+                                       const CString& strValue);
 UTILVEX_API int WriteXmlSPosValesQuickNoSave(CMarkup& xml, const CString& strElemChain,
                                              const CString& strAttrib, const CString& strValue);

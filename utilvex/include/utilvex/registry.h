@@ -24,7 +24,8 @@ public:
     static LONG WriteDWORD(HKEY root, const CString& key, const CString& name, DWORD value, int view64 = 0);
     // Writes a REG_SZ of character count x 2 bytes (no terminating zero is stored); a missing
     // key is created with all its parents.
-    static LONG WriteSZ(HKEY root, const CString& key, const CString& name, const CString& value, int view64 = 0);
+    static LONG WriteSZ(HKEY root, const CString& key, const CString& name, const CString& value,
+                        int view64 = 0);
     // Sets `name` = `commandLine` in HKLM\Software\Microsoft\Windows\CurrentVersion\Run when that
     // key can be opened for writing, otherwise in the same key under HKCU.
     static LONG RegisterPcStartup(const CString& name, const CString& commandLine);
@@ -35,8 +36,8 @@ public:
     static LONG QuerySubKeys(HKEY root, const CString& key, std::vector<CString>& names);
 
 private:
-    static LONG Read(HKEY root, const CString& key, const CString& name, DWORD& type, BYTE* data,
-                     DWORD& size, int view64);
+    static LONG Read(HKEY root, const CString& key, const CString& name, DWORD& type, BYTE* data, DWORD& size,
+                     int view64);
     static LONG Write(HKEY root, const CString& key, const CString& name, DWORD type, const BYTE* data,
                       DWORD size, int view64);
 };

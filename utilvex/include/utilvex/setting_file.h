@@ -39,7 +39,7 @@ public:
 
     CString Get(const CString& key, const CString& defaultValue) const;
     int Set(const CString& key, const CString& value);  // always 1
-    int Del(const CString& key);                         // 1 when the key was present
+    int Del(const CString& key);                        // 1 when the key was present
     const ValueMap& GetValues() const { return values; }
 
     // Whole-file text under the file's mutex; 1 on success, 0 on failure (the text is then
