@@ -1,10 +1,9 @@
 #include "app/command_line.h"
 
-#include <cjson/cJSON.h>
-
 #include <cstdio>
 
 #include "app/launch_params.h"
+#include "common/json.h"
 
 std::string ArgumentPart(const std::string& commandLine) {
     size_t i = 0;
@@ -19,13 +18,9 @@ std::string ArgumentPart(const std::string& commandLine) {
 }
 
 int ReadWinIdEarly(const std::string& argumentText) {
-    cJSON* root = cJSON_ParseWithOpts(argumentText.c_str(), nullptr, 1);
-    if (root == nullptr) return 0;
-    int winId = 0;
-    const cJSON* item = cJSON_IsObject(root) ? cJSON_GetObjectItem(root, "nWinID") : nullptr;
-    if (cJSON_IsNumber(item)) winId = JsonNumberToInt(item->valuedouble);
-    cJSON_Delete(root);
-    return winId;
+    const JsonPtr root = ParseJson(argumentText);
+    const cJSON* item = JsonMember(root.get(), "nWinID");
+    return cJSON_IsNumber(item) ? JsonNumberToInt(item->valuedouble) : 0;
 }
 
 std::string InstanceMutexName(int nWinID) {

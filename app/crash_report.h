@@ -5,6 +5,3 @@
 // Loads the crash-report library from the program's folder and calls its InitializeBExecption
 // with six empty texts. False when the library or the function is missing.
 bool InstallCrashReport();
-
-// File name of the crash-report library, looked for beside the program.
-extern const char* const kCrashReportLibrary;

@@ -1,18 +1,12 @@
 #include "app/launch_params.h"
 
-#include <cjson/cJSON.h>
-
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <memory>
+
+#include "common/json.h"
 
 namespace {
-
-struct JsonDeleter {
-    void operator()(cJSON* json) const { cJSON_Delete(json); }
-};
-using JsonPtr = std::unique_ptr<cJSON, JsonDeleter>;
 
 struct IntKey {
     const char* key;
@@ -66,7 +60,7 @@ double OrderIdForJson(int nOrderID) {
 bool ParseLaunchParams(const std::string& text, LaunchParams& out) {
     // The whole text must be the object (white space aside): a launch text with anything after
     // the object is refused like any other text that is not JSON.
-    JsonPtr root(cJSON_ParseWithOpts(text.c_str(), nullptr, 1));
+    const JsonPtr root = ParseJson(text);
     if (!root || !cJSON_IsObject(root.get())) return false;
 
     // Presence of every key first: an object that lacks any of them is refused, used or not.

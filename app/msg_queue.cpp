@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/parent_link.h"
+#include "interfaces/parent_messages.h"
 
 namespace {
 
@@ -50,28 +51,28 @@ void CMsgQueue::SendToParent(int kind, const std::string& text) {
         const WPARAM order = static_cast<WPARAM>(static_cast<LONG_PTR>(orderId));
         switch (kind) {
             case kClose:
-                SendMessageA(parent, parent_link::kMsgClosed, win, static_cast<LPARAM>(atoi(text.c_str())));
+                SendMessageA(parent, parent_messages::kClosed, win, static_cast<LPARAM>(atoi(text.c_str())));
                 break;
             case kInputEvent:
-                SendCopyData(parent, controller, parent_link::kDataInputEvent, text);
+                SendCopyData(parent, controller, parent_messages::kDataInputEvent, text);
                 break;
             case kServiceRequest:
-                SendCopyData(parent, controller, parent_link::kDataServiceRequest, text);
+                SendCopyData(parent, controller, parent_messages::kDataServiceRequest, text);
                 break;
             case kRestart:
-                SendMessageA(parent, parent_link::kMsgRestartRequest, win, static_cast<LPARAM>(orderId));
+                SendMessageA(parent, parent_messages::kRestartRequest, win, static_cast<LPARAM>(orderId));
                 break;
             case kRootSwitch:
-                SendMessageA(parent, parent_link::kMsgRootSwitch, order, 1);
+                SendMessageA(parent, parent_messages::kRootSwitch, order, 1);
                 break;
             case kPlanSaved:
-                SendMessageA(parent, parent_link::kMsgPlanSaved, 0, 0);
+                SendMessageA(parent, parent_messages::kPlanSaved, 0, 0);
                 break;
             case kNamingClosed:
-                SendMessageA(parent, parent_link::kMsgNamingClosed, 0, 0);
+                SendMessageA(parent, parent_messages::kNamingClosed, 0, 0);
                 break;
             case kPlaybackStopped:
-                SendMessageA(parent, parent_link::kMsgPlaybackStopped, order, 0);
+                SendMessageA(parent, parent_messages::kPlaybackStopped, order, 0);
                 break;
             default:
                 break;

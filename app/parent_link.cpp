@@ -1,28 +1,20 @@
 #include "app/parent_link.h"
 
-#include <cjson/cJSON.h>
-
-#include "common/json_print.h"
+#include "common/json.h"
+#include "interfaces/parent_messages.h"
 
 namespace parent_link {
 
-const char* const kWindowClass = "WebViewWindowClass";
-const char* const kWindowTitle = "塔沃云手机";
-
 HWND FindParentWindow() {
-    HWND parent = FindWindowA(kWindowClass, kWindowTitle);
+    HWND parent = FindWindowA(parent_messages::kWindowClass, parent_messages::kWindowTitle);
     return (parent != nullptr && IsWindow(parent)) ? parent : nullptr;
 }
 
 std::string BuildDirectReportText(const std::string& launchText, int actionCode) {
-    cJSON* root = cJSON_Parse(launchText.c_str());
-    if (root == nullptr) return std::string();
-    if (!cJSON_IsObject(root)) {
-        cJSON_Delete(root);
-        return std::string();
-    }
-    cJSON_AddNumberToObject(root, "inActionCode", actionCode);
-    return PrintCompactAndDelete(root);
+    JsonPtr root = ParseJsonStart(launchText.c_str());
+    if (!cJSON_IsObject(root.get())) return std::string();
+    cJSON_AddNumberToObject(root.get(), "inActionCode", actionCode);
+    return PrintCompact(root.get());
 }
 
 bool SendDirectReport(const std::string& launchText, int actionCode) {
@@ -31,7 +23,7 @@ bool SendDirectReport(const std::string& launchText, int actionCode) {
     HWND parent = FindParentWindow();
     if (parent == nullptr) return false;
     COPYDATASTRUCT block = {};
-    block.dwData = kDataErrorReport;
+    block.dwData = parent_messages::kDataErrorReport;
     block.cbData = static_cast<DWORD>(text.size() + 1);  // the terminating zero byte is part of it
     block.lpData = const_cast<char*>(text.c_str());
     DWORD_PTR result = 0;

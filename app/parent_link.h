@@ -1,5 +1,5 @@
-// The link to the parent client: how its window is found, the message numbers it understands and
-// the direct error report that bypasses the queue.
+// The link to the parent client: how its window is found and the direct error report that
+// bypasses the queue. The message numbers are in interfaces/parent_messages.h.
 #pragma once
 
 #include <windows.h>
@@ -7,23 +7,6 @@
 #include <string>
 
 namespace parent_link {
-
-// The parent client's top window is found by both of these (ANSI, code page 936).
-extern const char* const kWindowClass;  // "WebViewWindowClass"
-extern const char* const kWindowTitle;  // "塔沃云手机"
-
-// Messages to the parent client.
-constexpr UINT kMsgClosed = 8328;          // wParam nWinID, lParam 1 = closed on the media library's request
-constexpr UINT kMsgRestartRequest = 8334;  // wParam nWinID, lParam nOrderID
-constexpr UINT kMsgRootSwitch = 8339;      // wParam nOrderID, lParam 1
-constexpr UINT kMsgPlanSaved = 8341;
-constexpr UINT kMsgNamingClosed = 8342;
-constexpr UINT kMsgPlaybackStopped = 8345;  // wParam nOrderID
-
-// dwData of the WM_COPYDATA blocks to the parent client.
-constexpr ULONG_PTR kDataErrorReport = 2000;
-constexpr ULONG_PTR kDataInputEvent = 3000;
-constexpr ULONG_PTR kDataServiceRequest = 4000;
 
 // How long a direct report waits for the parent client before giving up.
 constexpr UINT kDirectReportTimeoutMs = 2000;

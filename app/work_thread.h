@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "common/handle.h"
+
 // Base of the queued items; a queue owns its items from Append until Release.
 struct WorkItem {
     virtual ~WorkItem() = default;
@@ -38,12 +40,11 @@ protected:
     void Stop();
 
 private:
-    static unsigned __stdcall ThreadMain(void* self);
     void Run();
 
     volatile LONG stop_ = 0;
-    HANDLE wake_ = nullptr;    // owned, auto-reset
-    HANDLE thread_ = nullptr;  // owned
-    std::mutex lock_;          // guards items_ only; the worker processes outside it
+    CHandle wake_;  // auto-reset
+    CHandle thread_;
+    std::mutex lock_;  // guards items_ only; the worker processes outside it
     std::vector<std::unique_ptr<WorkItem>> items_;
 };

@@ -8,7 +8,10 @@ function(add_wine_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE project_options GTest::gtest GTest::gmock ${T_LIBS})
+  # Emptied at every configure (the test command configures before each run): what a test left
+  # in its scratch folder must not meet the next run.
   set(work ${CMAKE_BINARY_DIR}/test-work/${T_NAME})
+  file(REMOVE_RECURSE ${work})
   file(MAKE_DIRECTORY ${work} ${TEST_OUTPUT_DIR})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_color=no WORKING_DIRECTORY ${work})
   if(NOT T_TIMEOUT)

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/handle.h"
+
 namespace {
 
 // Exists before the program's entry function runs and goes after it returned.
@@ -123,12 +125,11 @@ bool CLogThread::WriteFront() {
 void CLogThread::AppendToFile(const LogRecord& record) {
     std::string path(record.path);
     path += ".log";
-    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;  // that record is lost
+    const CHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen()) return;  // that record is lost
     std::string line(record.text);
     line += '\n';
     DWORD written = 0;
-    WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    CloseHandle(file);
+    WriteFile(file.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }

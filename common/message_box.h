@@ -7,8 +7,10 @@
 #include <set>
 #include <string>
 
+#include "interfaces/parent_messages.h"
+
 // Message the countdown box posts to its owner when it closed by itself (no parameters).
-constexpr UINT kIdleCutMessage = 3146;
+constexpr UINT kIdleCutMessage = parent_messages::kIdleCut;
 
 // Modal question with "继续操作" and "退出", or one centred "知道了" when singleButton is set.
 // countdown > 0 counts the exit button down once a second and closes the box at zero (posting

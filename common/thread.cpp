@@ -1,6 +1,6 @@
 #include "common/thread.h"
 
-#include <process.h>
+#include "common/thread_start.h"
 
 namespace base {
 
@@ -10,21 +10,20 @@ CThread::CThread(IThreadEvent& handler, uint32_t periodMs, bool shortStopWait)
 std::unique_ptr<CThread> CThread::NewThread(IThreadEvent& handler, bool startSuspended, uint32_t periodMs,
                                             bool shortStopWait) {
     std::unique_ptr<CThread> thread(new CThread(handler, periodMs, shortStopWait));
-    thread->stopEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    thread->wakeEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (thread->stopEvent_ == nullptr || thread->wakeEvent_ == nullptr) {
+    thread->stopEvent_.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    thread->wakeEvent_.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    if (!thread->stopEvent_.IsOpen() || !thread->wakeEvent_.IsOpen()) {
         thread->CloseHandles();
         return nullptr;
     }
     // Always created suspended, so that the state is set before the thread can look at it.
-    unsigned id = 0;
-    const uintptr_t handle = _beginthreadex(nullptr, kStackSize, &CThread::ThreadMain, thread.get(),
-                                            CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION, &id);
-    if (handle == 0) {
+    CThread* self = thread.get();
+    DWORD id = 0;
+    thread->thread_ = StartThread([self] { return self->Run(); }, ThreadOptions{kStackSize, true}, &id);
+    if (!thread->thread_.IsOpen()) {
         thread->CloseHandles();
         return nullptr;
     }
-    thread->thread_ = reinterpret_cast<HANDLE>(handle);
     thread->threadId_ = id;
     thread->state_ = kSuspended;
     if (!startSuspended) thread->Resume();
@@ -34,23 +33,19 @@ std::unique_ptr<CThread> CThread::NewThread(IThreadEvent& handler, bool startSus
 bool CThread::Resume() {
     int expected = kSuspended;
     if (!state_.compare_exchange_strong(expected, kRunning)) return false;
-    return ResumeThread(thread_) != static_cast<DWORD>(-1);
+    return ResumeThread(thread_.Get()) != static_cast<DWORD>(-1);
 }
 
 bool CThread::Notify() {
-    return wakeEvent_ != nullptr && SetEvent(wakeEvent_) != FALSE;
+    return wakeEvent_.IsOpen() && SetEvent(wakeEvent_.Get()) != FALSE;
 }
 
 bool CThread::RequestStop() {
-    if (stopEvent_ == nullptr || !SetEvent(stopEvent_)) return false;
+    if (!stopEvent_.IsOpen() || !SetEvent(stopEvent_.Get())) return false;
     int current = state_.load();
     while (current != kLoopFinished && !state_.compare_exchange_weak(current, kStopRequested)) {
     }
     return true;
-}
-
-unsigned __stdcall CThread::ThreadMain(void* self) {
-    return static_cast<CThread*>(self)->Run();
 }
 
 unsigned CThread::Run() {
@@ -58,7 +53,7 @@ unsigned CThread::Run() {
         state_ = kLoopFinished;
         return kStartRefusedExitCode;
     }
-    const HANDLE events[2] = {stopEvent_, wakeEvent_};  // stop first: it wins when both are set
+    const HANDLE events[2] = {stopEvent_.Get(), wakeEvent_.Get()};  // stop first: it wins when both are set
     for (;;) {
         const DWORD result = WaitForMultipleObjects(2, events, FALSE, periodMs_);
         int outcome = 0;
@@ -80,7 +75,7 @@ unsigned CThread::Run() {
 // stopped and waited for here (bounded), not only one in state 3. Called on the thread itself the
 // wait is skipped: it would only time out and terminate the caller.
 CThread::~CThread() {
-    if (state_.load() == kNotCreated || thread_ == nullptr) {
+    if (state_.load() == kNotCreated || !thread_.IsOpen()) {
         CloseHandles();
         return;
     }
@@ -88,20 +83,19 @@ CThread::~CThread() {
         if (state_.load() == kSuspended) Resume();
         if (state_.load() == kRunning) RequestStop();
         const DWORD waitMs = shortStopWait_ ? 100 : 3000;
-        if (WaitForSingleObject(thread_, waitMs) == WAIT_TIMEOUT) {
+        if (WaitForSingleObject(thread_.Get(), waitMs) == WAIT_TIMEOUT) {
             OutputDebugStringA("\n!!!warning TerminateThread!!!!\n");
-            TerminateThread(thread_, kTerminatedExitCode);
-            WaitForSingleObject(thread_, 1000);
+            TerminateThread(thread_.Get(), kTerminatedExitCode);
+            WaitForSingleObject(thread_.Get(), 1000);
         }
     }
     CloseHandles();
 }
 
 void CThread::CloseHandles() {
-    if (thread_ != nullptr) CloseHandle(thread_);
-    if (stopEvent_ != nullptr) CloseHandle(stopEvent_);
-    if (wakeEvent_ != nullptr) CloseHandle(wakeEvent_);
-    thread_ = stopEvent_ = wakeEvent_ = nullptr;
+    thread_.Reset();
+    stopEvent_.Reset();
+    wakeEvent_.Reset();
     threadId_ = 0;
 }
 

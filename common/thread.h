@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/handle.h"
+
 namespace base {
 
 // The callbacks a base::CThread runs, all on the thread itself.
@@ -65,12 +67,11 @@ public:
     int State() const { return state_.load(); }
     DWORD ThreadId() const { return threadId_.load(); }
     // The system thread handle, owned by this object (duplicate it to keep it longer).
-    HANDLE ThreadHandle() const { return thread_; }
+    HANDLE ThreadHandle() const { return thread_.Get(); }
     uint32_t PeriodMs() const { return periodMs_; }
 
 private:
     CThread(IThreadEvent& handler, uint32_t periodMs, bool shortStopWait);
-    static unsigned __stdcall ThreadMain(void* self);
     unsigned Run();
     void CloseHandles();
 
@@ -79,9 +80,9 @@ private:
     const bool shortStopWait_;
     std::atomic<DWORD> threadId_{0};
     std::atomic<int> state_{kNotCreated};
-    HANDLE thread_ = nullptr;     // owned
-    HANDLE stopEvent_ = nullptr;  // owned, auto-reset
-    HANDLE wakeEvent_ = nullptr;  // owned, auto-reset
+    CHandle thread_;
+    CHandle stopEvent_;  // auto-reset
+    CHandle wakeEvent_;  // auto-reset
 };
 
 }  // namespace base

@@ -1,7 +1,5 @@
 #include "recording/recode_file_io.h"
 
-#include <utility>
-
 namespace {
 
 // How long to wait between two tries to open a file that another handle holds.
@@ -27,31 +25,16 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 
 }  // namespace
 
-CFileHandle::~CFileHandle() {
-    if (IsOpen()) CloseHandle(handle_);
-}
-
-CFileHandle::CFileHandle(CFileHandle&& other) noexcept
-    : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-
-CFileHandle& CFileHandle::operator=(CFileHandle&& other) noexcept {
-    if (this != &other) {
-        if (IsOpen()) CloseHandle(handle_);
-        handle_ = std::exchange(other.handle_, INVALID_HANDLE_VALUE);
-    }
-    return *this;
-}
-
-CFileHandle OpenUnshared(const std::string& path, DWORD access, DWORD disposition, unsigned busyWaitMs) {
+CHandle OpenUnshared(const std::string& path, DWORD access, DWORD disposition, unsigned busyWaitMs) {
     const DWORD begin = GetTickCount();
     for (;;) {
         HANDLE file =
             CreateFileA(path.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) return CFileHandle(file);
+        if (file != INVALID_HANDLE_VALUE) return CHandle(file);
         const DWORD error = GetLastError();
         if (!IsHeldByAnother(error) || GetTickCount() - begin >= busyWaitMs) {
             SetLastError(error);
-            return CFileHandle();
+            return CHandle();
         }
         Sleep(kRetryPauseMs);
     }
@@ -73,7 +56,7 @@ bool CreateFolderTree(const std::string& dir) {
 }
 
 bool AppendToFile(const std::string& path, std::string_view bytes, unsigned busyWaitMs) {
-    CFileHandle file = OpenUnshared(path, GENERIC_WRITE, OPEN_ALWAYS, busyWaitMs);
+    CHandle file = OpenUnshared(path, GENERIC_WRITE, OPEN_ALWAYS, busyWaitMs);
     if (!file.IsOpen()) return false;
     if (SetFilePointer(file.Get(), 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER &&
         GetLastError() != NO_ERROR) {
@@ -83,12 +66,9 @@ bool AppendToFile(const std::string& path, std::string_view bytes, unsigned busy
 }
 
 CreateNewResult CreateNewEmptyFile(const std::string& path) {
-    HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        CloseHandle(file);
-        return CreateNewResult::Created;
-    }
+    const CHandle file(
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.IsOpen()) return CreateNewResult::Created;
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED ||
         IsHeldByAnother(error)) {
@@ -99,7 +79,7 @@ CreateNewResult CreateNewEmptyFile(const std::string& path) {
 
 ReadResult ReadWholeFile(const std::string& path, unsigned busyWaitMs, std::string* text) {
     text->clear();
-    CFileHandle file = OpenUnshared(path, GENERIC_READ, OPEN_EXISTING, busyWaitMs);
+    CHandle file = OpenUnshared(path, GENERIC_READ, OPEN_EXISTING, busyWaitMs);
     if (!file.IsOpen()) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ReadResult::Missing

@@ -8,27 +8,12 @@
 #include <string>
 #include <string_view>
 
-// Closes the handle it holds when it goes out of scope.
-class CFileHandle {
-public:
-    explicit CFileHandle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
-    ~CFileHandle();
-    CFileHandle(const CFileHandle&) = delete;
-    CFileHandle& operator=(const CFileHandle&) = delete;
-    CFileHandle(CFileHandle&& other) noexcept;
-    CFileHandle& operator=(CFileHandle&& other) noexcept;
-
-    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
-
-private:
-    HANDLE handle_;  // owned
-};
+#include "common/handle.h"
 
 // Opens `path` with no sharing; retries while another handle holds it (sharing or lock
 // violation) until `busyWaitMs` have passed. Returns a closed handle on failure, with the last
 // error left as the system set it.
-CFileHandle OpenUnshared(const std::string& path, DWORD access, DWORD disposition, unsigned busyWaitMs);
+CHandle OpenUnshared(const std::string& path, DWORD access, DWORD disposition, unsigned busyWaitMs);
 
 // Creates `dir` and every missing folder above it. True when the folder exists afterwards.
 // Walks the path by characters, not bytes: a double-byte character may end in a backslash byte.

@@ -1,25 +1,9 @@
 #include "recording/recode_list.h"
 
-#include <cjson/cJSON.h>
-
-#include <memory>
-
+#include "common/json.h"
 #include "recording/recode_file_io.h"
 
 namespace {
-
-struct JsonDeleter {
-    void operator()(cJSON* item) const { cJSON_Delete(item); }
-};
-using JsonPtr = std::unique_ptr<cJSON, JsonDeleter>;
-
-std::string PrintCompact(const cJSON* item) {
-    char* printed = cJSON_PrintUnformatted(item);
-    if (printed == nullptr) return std::string();
-    std::string text(printed);
-    cJSON_free(printed);
-    return text;
-}
 
 bool IsJsonBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -39,16 +23,6 @@ JsonPtr MakeEntryObject(const PlanEntry& entry) {
     cJSON_AddStringToObject(object.get(), "szDirName", "recode");
     cJSON_AddStringToObject(object.get(), "szRemarks", entry.remarks.c_str());
     return object;
-}
-
-// Parses the whole text as one JSON value; anything but blanks after it makes it no JSON text.
-JsonPtr ParseWhole(std::string_view text) {
-    const char* end = nullptr;
-    JsonPtr root(cJSON_ParseWithLengthOpts(text.data(), text.size(), &end, false));
-    if (!root || end == nullptr) return nullptr;
-    const size_t used = static_cast<size_t>(end - text.data());
-    if (used > text.size() || !IsBlank(text.substr(used))) return nullptr;
-    return root;
 }
 
 // The array "list" of a parsed list object, or nullptr when the root has another shape.
@@ -85,7 +59,7 @@ bool InsertBeforeListEnd(std::string_view listText, bool listHasEntries, const s
     if (listHasEntries) result += ',';
     result += entryText;
     result.append(listText.substr(bracket));
-    if (!ParseWhole(result)) return false;  // never expected; fall back to printing the tree
+    if (!ParseJson(result)) return false;  // never expected; fall back to printing the tree
     *newText = std::move(result);
     return true;
 }
@@ -104,7 +78,7 @@ ListEditResult AppendPlanEntry(std::string_view listText, const PlanEntry& entry
         *newText = PrintCompact(root.get());
         return ListEditResult::Appended;
     }
-    JsonPtr root = ParseWhole(listText);
+    JsonPtr root = ParseJson(listText);
     if (!root) return ListEditResult::NotAPlanList;
     bool missing = false;
     cJSON* list = FindListArray(root.get(), &missing);
@@ -122,7 +96,7 @@ ListEditResult AppendPlanEntry(std::string_view listText, const PlanEntry& entry
 
 bool ListHoldsPlanName(std::string_view listText, const std::string& name) {
     if (name.empty() || IsBlank(listText)) return false;
-    JsonPtr root = ParseWhole(listText);
+    JsonPtr root = ParseJson(listText);
     bool missing = false;
     if (cJSON* list = root ? FindListArray(root.get(), &missing) : nullptr) {
         const cJSON* entry = nullptr;
@@ -145,7 +119,7 @@ ListFileResult AddPlanToListFile(const std::string& listPath, const PlanEntry& e
     const size_t slash = listPath.find_last_of('\\');
     if (slash != std::string::npos && slash > 0) CreateFolderTree(listPath.substr(0, slash));
 
-    CFileHandle file = OpenUnshared(listPath, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, busyWaitMs);
+    CHandle file = OpenUnshared(listPath, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, busyWaitMs);
     if (!file.IsOpen()) return ListFileResult::Unwritable;
     std::string oldText;
     if (!ReadAllFromHandle(file.Get(), &oldText)) return ListFileResult::Unwritable;

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "common/message_box.h"
+#include "common/thread_start.h"
 #include "screen/screen_dlg.h"
 
 namespace {
@@ -19,16 +20,16 @@ BOOL CALLBACK CloseThreadWindow(HWND hwnd, LPARAM) {
 }  // namespace
 
 CIdleWatch::CIdleWatch(CScreenDlg& screen) : screen_(screen), owner_(screen.GetHWND()) {
-    stop_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    stop_.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
 }
 
 CIdleWatch::~CIdleWatch() {
     stopping_ = true;
-    if (stop_ != nullptr) SetEvent(stop_);
-    if (thread_ != nullptr) {
+    if (stop_.IsOpen()) SetEvent(stop_.Get());
+    if (thread_.IsOpen()) {
         // The thread may sit in the prompt's modal loop: close the prompt so that it returns.
         DWORD waited = 0;
-        while (WaitForSingleObject(thread_, 50) == WAIT_TIMEOUT) {
+        while (WaitForSingleObject(thread_.Get(), 50) == WAIT_TIMEOUT) {
             CloseOpenPrompt();
             // The prompt's owner is this thread's window; let its messages through meanwhile.
             MSG msg;
@@ -38,24 +39,22 @@ CIdleWatch::~CIdleWatch() {
             }
             waited += 50;
             if (waited >= kStopWaitMs) {
-                TerminateThread(thread_, 0);
+                TerminateThread(thread_.Get(), 0);
                 break;
             }
         }
-        CloseHandle(thread_);
     }
-    if (stop_ != nullptr) CloseHandle(stop_);
 }
 
 bool CIdleWatch::Start() {
-    if (stop_ == nullptr) return false;
-    thread_ = CreateThread(nullptr, 0, &CIdleWatch::ThreadMain, this, 0, &threadId_);
-    return thread_ != nullptr;
-}
-
-DWORD WINAPI CIdleWatch::ThreadMain(LPVOID parameter) {
-    static_cast<CIdleWatch*>(parameter)->Run();
-    return 0;
+    if (!stop_.IsOpen()) return false;
+    thread_ = StartThread(
+        [this]() -> unsigned {
+            Run();
+            return 0;
+        },
+        ThreadOptions(), &threadId_);
+    return thread_.IsOpen();
 }
 
 bool CIdleWatch::SurfaceLive() const {
@@ -78,10 +77,10 @@ void CIdleWatch::Run() {
                 if (!SurfaceLive()) break;
                 screen_.TouchActivity();
             } else {
-                PostMessageA(owner_, screen_msg::kIdleCut, 0, 0);
+                PostMessageA(owner_, parent_messages::kIdleCut, 0, 0);
             }
         }
-        if (WaitForSingleObject(stop_, kCheckPeriodMs) == WAIT_OBJECT_0) break;
+        if (WaitForSingleObject(stop_.Get(), kCheckPeriodMs) == WAIT_OBJECT_0) break;
     }
 }
 

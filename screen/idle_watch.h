@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "common/handle.h"
+
 class CScreenDlg;
 
 class CIdleWatch {
@@ -23,15 +25,14 @@ public:
     static constexpr int kPromptCountdownSeconds = 10;
 
 private:
-    static DWORD WINAPI ThreadMain(LPVOID parameter);
     void Run();
     bool SurfaceLive() const;
     void CloseOpenPrompt();
 
     CScreenDlg& screen_;
     HWND owner_;
-    HANDLE thread_ = nullptr;
+    CHandle thread_;
     DWORD threadId_ = 0;
-    HANDLE stop_ = nullptr;  // manual-reset event: the watch ends
+    CHandle stop_;  // manual-reset event: the watch ends
     std::atomic<bool> stopping_{false};
 };

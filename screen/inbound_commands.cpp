@@ -3,11 +3,12 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 
-#include <cjson/cJSON.h>
+#include "common/json.h"
 #include "common/main_log.h"
+#include "common/thread_start.h"
+#include "interfaces/parent_messages.h"
 #include "screen/input_routing.h"
 #include "screen/screen_dlg.h"
 #include "ui/popup_menu.h"
@@ -27,25 +28,13 @@ CMainLog* Log() {
     return CMainLog::Get();
 }
 
-// A closure for the window thread.
-class CFunctionTask : public CScreenTask {
-public:
-    explicit CFunctionTask(std::function<void(CScreenDlg&)> run) : run_(std::move(run)) {}
-    void Run(CScreenDlg& screen) override { run_(screen); }
-
-private:
-    std::function<void(CScreenDlg&)> run_;
-};
-
 bool PostToWindow(std::function<void(CScreenDlg&)> run) {
-    return CScreenDlg::PostTask(std::make_unique<CFunctionTask>(std::move(run)));
+    return CScreenDlg::PostTask(std::move(run));
 }
 
 // One-shot handler thread; it owns its copy of the text and is not waited for.
 void RunDetached(std::function<void()> work) {
-    try {
-        std::thread(std::move(work)).detach();
-    } catch (const std::exception&) {
+    if (!StartDetachedThread(std::move(work))) {
         if (CMainLog* log = Log()) log->Write("inbound command thread not started");
     }
 }
@@ -72,11 +61,8 @@ void UpdateRights(const std::string& text) {
 
 // What the first window step of a relaunch decided.
 struct RelaunchStep {
-    HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    CHandle done{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
     std::atomic<bool> proceed{false};
-    ~RelaunchStep() {
-        if (done != nullptr) CloseHandle(done);
-    }
 };
 
 void ApplyModeLayout(CScreenDlg& screen, bool restartPending) {
@@ -123,12 +109,8 @@ std::string ReceivedText(const void* data, size_t size) {
 
 bool ApplyRights(const std::string& text, LaunchParams& params) {
     // The whole text must be the object: "{...}garbage" is not JSON and changes nothing.
-    cJSON* root = cJSON_ParseWithOpts(text.c_str(), nullptr, 1);
-    if (root == nullptr) return false;
-    if (!cJSON_IsObject(root)) {
-        cJSON_Delete(root);
-        return false;
-    }
+    const JsonPtr root = ParseJson(text);
+    if (!cJSON_IsObject(root.get())) return false;
     const std::pair<const char*, int LaunchParams::*> rights[] = {
         {"nRootUser", &LaunchParams::nRootUser},
         {"nShakeUser", &LaunchParams::nShakeUser},
@@ -136,10 +118,9 @@ bool ApplyRights(const std::string& text, LaunchParams& params) {
         {"nOcrUser", &LaunchParams::nOcrUser},
     };
     for (const auto& right : rights) {
-        const cJSON* item = cJSON_GetObjectItem(root, right.first);
+        const cJSON* item = cJSON_GetObjectItem(root.get(), right.first);
         if (cJSON_IsNumber(item)) params.*(right.second) = JsonNumberToInt(item->valuedouble);
     }
-    cJSON_Delete(root);
     return true;
 }
 
@@ -169,16 +150,16 @@ void Relaunch(const std::string& text) {
         const LaunchParams current = screen.Params();
         if (fresh.nOrderID == current.nOrderID && screen.SurfaceStatusNow() == Live &&
             fresh.nPngMode == current.nPngMode) {
-            SetEvent(step->done);  // the running video goes on
+            SetEvent(step->done.Get());  // the running video goes on
             return;
         }
         screen.StopIdleWatch();
         screen.StopVideo(Live);
         step->proceed = true;
-        SetEvent(step->done);
+        SetEvent(step->done.Get());
     });
     // The window may go away before it runs the step; then nothing more is done.
-    if (!posted || WaitForSingleObject(step->done, 10000) != WAIT_OBJECT_0 || !step->proceed) {
+    if (!posted || WaitForSingleObject(step->done.Get(), 10000) != WAIT_OBJECT_0 || !step->proceed) {
         g_relaunchGuard = false;
         return;
     }
@@ -211,13 +192,13 @@ bool CScreenDlg::HandleInboundMessage(UINT message, WPARAM, LPARAM lParam, LRESU
     }
     std::string text = inbound::ReceivedText(block->lpData, block->cbData);
     switch (block->dwData) {
-        case inbound::kShellCommand:
+        case parent_messages::kDataShellCommand:
             inbound::RunDetached([text]() { inbound::RunShellCommand(text); });
             break;
-        case inbound::kRightsUpdate:
+        case parent_messages::kDataRightsUpdate:
             inbound::RunDetached([text]() { inbound::UpdateRights(text); });
             break;
-        case inbound::kMicrophoneText:
+        case parent_messages::kDataMicrophoneText:
             // While the group sync runs the phone's microphone is not fed from this window.
             if (Params().nShowMult != kSyncRunning) {
                 inbound::RunDetached([text]() { CMediaLink::GetInstance().SetMicInput(text); });

@@ -1,6 +1,6 @@
 // What the parent client and the shell console send to the running screen window as WM_COPYDATA:
-// console commands (3000), rights (5000), microphone text (20200401) and relaunch objects (any
-// other data kind). Each is handled on a thread of its own with the text of its own message;
+// console commands, rights, microphone text and relaunch objects (the data kinds of
+// interfaces/parent_messages.h). Each is handled on a thread of its own with the text of its own message;
 // what changes the window is carried to the window thread with CScreenDlg::PostTask.
 #pragma once
 
@@ -12,9 +12,6 @@
 
 namespace inbound {
 
-constexpr unsigned long kShellCommand = 3000;
-constexpr unsigned long kRightsUpdate = 5000;
-constexpr unsigned long kMicrophoneText = 20200401;
 // Blocks larger than this are no command of any sender; they are dropped unread.
 constexpr size_t kMaxCopyDataBytes = 8u * 1024 * 1024;
 // The pause of a relaunch between stopping the old video and starting the new one.

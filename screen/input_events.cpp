@@ -5,9 +5,7 @@
 #include <cstdio>
 
 #include "app/launch_params.h"
-#include "common/json_print.h"
-#include <cjson/cJSON.h>
-
+#include "common/json.h"
 namespace {
 
 cJSON* NewEvent(const char* fun, int nOrderID) {

@@ -6,7 +6,8 @@
 #include "app/parent_link.h"
 #include "common/main_log.h"
 #include "common/message_box.h"
-#include "common/posted_text.h"
+#include "common/thread_start.h"
+#include "common/window_post.h"
 #include "screen/idle_watch.h"
 #include "screen/tool_links.h"
 #include "screen/input_forwarding.h"
@@ -144,15 +145,11 @@ void CScreenDlg::TouchActivity() {
     lastActivity_ = (ticks - kTicksFrom1601To1970) / kTicksPerSecond;
 }
 
-bool CScreenDlg::PostTask(std::unique_ptr<CScreenTask> task) {
-    HWND hwnd = CurrentHandle();
-    if (hwnd == nullptr || !task) return false;
-    CScreenTask* raw = task.release();
-    if (!PostMessageA(hwnd, screen_msg::kRunTask, 0, reinterpret_cast<LPARAM>(raw))) {
-        delete raw;
-        return false;
-    }
-    return true;
+bool CScreenDlg::PostTask(std::function<void(CScreenDlg& screen)> task) {
+    if (!task) return false;
+    return PostWindowTask(CurrentHandle(), [task = std::move(task)] {
+        if (CScreenDlg* screen = Current()) task(*screen);
+    });
 }
 
 ui::CControlUI* CScreenDlg::CreateControl(const std::string& type) {
@@ -247,43 +244,41 @@ LRESULT CScreenDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bo
         case WM_CLOSE:
             OnCloseRequest(wParam, handled);
             return 0;
-        case screen_msg::kBringToFront:
+        case parent_messages::kBringToFront:
             BringToFront();
             handled = true;
             return 0;
-        case screen_msg::kErrorDisplay:
+        case parent_messages::kErrorDisplay:
             // Only texts this process posted; the value of a foreign message is left alone.
             if (std::unique_ptr<char[]> text = TakePostedText(wParam)) ShowErrorNote(text.release());
             handled = true;
             return 0;
-        case screen_msg::kShowTip: {
+        case parent_messages::kShowTip: {
             std::unique_ptr<char[]> text = TakePostedText(wParam);
             if (text && text[0] != 0) ShowMessageTip(GetHWND(), text.get());
             handled = true;
             return 0;
         }
-        case screen_msg::kStartIdleWatch:
+        case parent_messages::kStartIdleWatch:
             StartIdleWatch();
             handled = true;
             return 0;
-        case screen_msg::kOrientation:
+        case parent_messages::kOrientation:
             SetOrientation(static_cast<int>(wParam));
             handled = true;
             return 0;
-        case screen_msg::kIdleCut:
+        case parent_messages::kIdleCut:
             StopVideo(IdleCut);
             handled = true;
             return 0;
-        case screen_msg::kShakeWindow:
+        case parent_messages::kShakeWindow:
             ShakeWindow();
             handled = true;
             return 0;
-        case screen_msg::kRunTask: {
-            std::unique_ptr<CScreenTask> task(reinterpret_cast<CScreenTask*>(lParam));
-            if (task) task->Run(*this);
+        case kWindowTaskMessage:
+            RunPostedTask(lParam);
             handled = true;
             return 0;
-        }
         default:
             break;
     }
@@ -356,26 +351,24 @@ void CScreenDlg::BringToFront() {
 
 namespace {
 
-DWORD WINAPI ShakeThread(LPVOID parameter) {
-    HWND hwnd = static_cast<HWND>(parameter);
+void ShakeThread(HWND hwnd) {
     RECT rc;
-    if (!GetWindowRect(hwnd, &rc)) return 0;
+    if (!GetWindowRect(hwnd, &rc)) return;
     const POINT steps[4] = {
         {rc.left + 5, rc.top}, {rc.left + 5, rc.top - 5}, {rc.left - 5, rc.top}, {rc.left, rc.top}};
     for (int round = 0; round < 3; ++round) {
         for (const POINT& step : steps) {
-            if (!IsWindow(hwnd)) return 0;
+            if (!IsWindow(hwnd)) return;
             SetWindowPos(hwnd, nullptr, step.x, step.y, 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
             Sleep(40);
         }
     }
-    return 0;
 }
 
 }  // namespace
 
 void CScreenDlg::ShakeWindow() {
-    HANDLE thread = CreateThread(nullptr, 0, &ShakeThread, GetHWND(), 0, nullptr);
-    if (thread != nullptr) CloseHandle(thread);
+    HWND hwnd = GetHWND();
+    StartDetachedThread([hwnd] { ShakeThread(hwnd); });
 }

@@ -19,12 +19,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "app/launch_params.h"
 #include "app/screen_window.h"
+#include "interfaces/parent_messages.h"
 #include "ui/skin_window.h"
 
 class CMsgQueue;
@@ -47,26 +49,6 @@ constexpr int kNormalMode = 0;
 constexpr int kRecordingMode = 1;  // the recording bar
 constexpr int kPlaybackMode = 2;   // a plan is played back, with its countdown
 constexpr int kMacroMode = 3;      // a macro plan runs
-
-// Custom messages of the screen window. Texts handed over in wParam are allocated by the sender
-// with new char[] and freed by the window.
-namespace screen_msg {
-constexpr UINT kBringToFront = 3052;
-constexpr UINT kErrorDisplay = 3055;  // wParam: JSON text
-constexpr UINT kShowTip = 3056;       // wParam: tip text
-constexpr UINT kStartIdleWatch = 3144;
-constexpr UINT kOrientation = 3145;  // wParam: orientation 0..3
-constexpr UINT kIdleCut = 3146;
-constexpr UINT kShakeWindow = 8343;
-// Runs a task handed over by another thread on the window thread (lParam: CScreenTask*).
-constexpr UINT kRunTask = WM_APP + 0x120;
-}  // namespace screen_msg
-
-// Work carried from other threads to the window thread (PostTask). Owned by the window once posted.
-struct CScreenTask {
-    virtual ~CScreenTask() = default;
-    virtual void Run(class CScreenDlg& screen) = 0;
-};
 
 class CScreenDlg : public ui::CSkinWindow, public IScreenWindow {
 public:
@@ -122,8 +104,8 @@ public:
     void PostToParent(int kind, const std::string& text);
     // Starts the statistics program with the event code (only when "nOrderID" is not 0).
     void ReportStat(int code);
-    // Carries work to the window thread; false (task deleted) when the window is gone.
-    static bool PostTask(std::unique_ptr<CScreenTask> task);
+    // Carries work to the window thread; false (task dropped) when the window is gone.
+    static bool PostTask(std::function<void(CScreenDlg& screen)> task);
     // lastActivity ← now (seconds since 1970).
     void TouchActivity();
     int64_t LastActivity() const { return lastActivity_.load(); }

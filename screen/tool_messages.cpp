@@ -1,9 +1,7 @@
 #include "screen/tool_messages.h"
 
-#include <cjson/cJSON.h>
-
 #include "app/launch_params.h"
-#include "common/json_print.h"
+#include "common/json.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/handle.h"
 #include "scripts/http.h"
 
 class CDownloadFileHttpInvoke : public IHttpInvoke {
@@ -13,20 +14,19 @@ public:
     // holds, so a resumed download continues the partial file. Others may read and write the file
     // meanwhile.
     explicit CDownloadFileHttpInvoke(const std::string& path);
-    ~CDownloadFileHttpInvoke() override;
 
     CDownloadFileHttpInvoke(const CDownloadFileHttpInvoke&) = delete;
     CDownloadFileHttpInvoke& operator=(const CDownloadFileHttpInvoke&) = delete;
 
     // False when the file could not be opened: the download must not run, since its body would
     // have nowhere to go.
-    bool IsOpen() const { return file_ != INVALID_HANDLE_VALUE; }
+    bool IsOpen() const { return file_.IsOpen(); }
 
     // Writes `count` bytes (libcurl always passes size 1) and reports them taken; reports 0 once a
     // write failed (disk full, file not open), which stops the transfer with a write error.
     size_t OnData(const char* data, size_t size, size_t count) override;
 
 private:
-    HANDLE file_ = INVALID_HANDLE_VALUE;  // owned; closed by the destructor
+    CHandle file_;
     bool failed_ = false;
 };

@@ -6,6 +6,8 @@
 #include <cwctype>
 #include <vector>
 
+#include "ui/code_page.h"
+
 namespace {
 
 bool IsBlank(wchar_t c) {
@@ -47,26 +49,6 @@ bool EntryOfList(const std::wstring& list, const std::wstring& name, std::wstrin
         start = end + 1;
     }
     return false;
-}
-
-std::wstring WideOf(const std::string& text, UINT codePage) {
-    if (text.empty()) return std::wstring();
-    const int length = static_cast<int>(text.size());
-    const int needed = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
-    if (needed <= 0) return std::wstring();
-    std::wstring wide(static_cast<size_t>(needed), L'\0');
-    MultiByteToWideChar(codePage, 0, text.data(), length, &wide[0], needed);
-    return wide;
-}
-
-std::string NarrowOf(const std::wstring& wide, UINT codePage) {
-    if (wide.empty()) return std::string();
-    const int length = static_cast<int>(wide.size());
-    const int needed = WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-    if (needed <= 0) return std::string();
-    std::string text(static_cast<size_t>(needed), '\0');
-    WideCharToMultiByte(codePage, 0, wide.data(), length, &text[0], needed, nullptr, nullptr);
-    return text;
 }
 
 // Takes a text that WinHTTP allocated: copies it and releases the original.
@@ -182,7 +164,7 @@ ProxyChoice ChooseProxy(const std::wstring& url, const ProxySettings& settings, 
 }
 
 ProxyChoice DiscoverProxy(const std::string& url) {
-    const std::wstring wideUrl = WideOf(url, CP_THREAD_ACP);
+    const std::wstring wideUrl = code_page::ToWide(url, CP_THREAD_ACP);
     const ProxySettings settings = ReadProxySettings();
     const ProxyQuery query = ProxyQueryFor(settings);
     std::wstring winHttpProxy;
@@ -193,7 +175,7 @@ ProxyChoice DiscoverProxy(const std::string& url) {
 void ApplyProxy(CURL* handle, const std::string& url) {
     const ProxyChoice choice = DiscoverProxy(url);
     if (choice.proxy.empty()) return;
-    const std::string proxy = NarrowOf(choice.proxy, CP_THREAD_ACP);
+    const std::string proxy = code_page::FromWide(choice.proxy, CP_THREAD_ACP);
     curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());  // libcurl keeps its own copy
     if (choice.socks) curl_easy_setopt(handle, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_SOCKS4));
 }

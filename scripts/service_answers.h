@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scripts/json_holder.h"
+#include "common/json.h"
 
 // ---- Envelopes -------------------------------------------------------------------------------
 // Public service: the whole answer is the object (nullptr when it is not JSON).

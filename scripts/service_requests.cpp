@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "scripts/http.h"
-#include "scripts/json_holder.h"
+#include "common/json.h"
 
 namespace {
 

@@ -3,8 +3,15 @@
 #include <vector>
 
 namespace {
-constexpr char kLibraryName[] = "KVAppObsManager.dll";
+
+template <typename Fn>
+Fn Lookup(HMODULE module, const char* name) {
+    // GetProcAddress answers a generic function pointer; through void* every Windows compiler
+    // converts it to the type the library declares for the name.
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
+
+}  // namespace
 
 CObsLink& CObsLink::GetInstance() {
     static CObsLink* link = new CObsLink();  // lives until the process ends
@@ -12,19 +19,13 @@ CObsLink& CObsLink::GetInstance() {
 }
 
 CObsLink::CObsLink() {
-    module_ = LoadLibraryA(kLibraryName);
+    module_ = LoadLibraryA(OBS_DLL_NAME);
     if (!module_) return;
-    // GetProcAddress answers a generic function pointer; each name has the type the library
-    // declares for it.
-    auto reg = reinterpret_cast<RegUploadFn>(
-        reinterpret_cast<void*>(GetProcAddress(module_, "RegUploadAdbFileCallback")));
-    if (reg) reg(&CObsLink::UploadStateTrampoline);
-    uploadAdbFile_ =
-        reinterpret_cast<TextFn>(reinterpret_cast<void*>(GetProcAddress(module_, "UploadAdbFile")));
-    getAdbFileUrl_ =
-        reinterpret_cast<UrlFn>(reinterpret_cast<void*>(GetProcAddress(module_, "GetAdbFileUrl")));
-    cancelUploadAdbFile_ =
-        reinterpret_cast<TextFn>(reinterpret_cast<void*>(GetProcAddress(module_, "CancelUploadAdbFile")));
+    if (auto reg = Lookup<obs_reg_upload_fn>(module_, "RegUploadAdbFileCallback"))
+        reg(&CObsLink::UploadStateTrampoline);
+    uploadAdbFile_ = Lookup<obs_text_fn>(module_, "UploadAdbFile");
+    getAdbFileUrl_ = Lookup<obs_url_fn>(module_, "GetAdbFileUrl");
+    cancelUploadAdbFile_ = Lookup<obs_text_fn>(module_, "CancelUploadAdbFile");
 }
 
 void CObsLink::SetUploadStateSink(IUploadStateSink* sink) {
@@ -32,7 +33,7 @@ void CObsLink::SetUploadStateSink(IUploadStateSink* sink) {
     sink_ = sink;
 }
 
-void __cdecl CObsLink::UploadStateTrampoline(const char* text) {
+void OBS_CALL CObsLink::UploadStateTrampoline(const char* text) {
     CObsLink& link = GetInstance();
     const std::string copy = Copy(text);
     std::lock_guard<std::mutex> hold(link.sinkLock_);
@@ -49,7 +50,7 @@ std::string CObsLink::UploadAdbFile(const std::string& json) {
 
 std::string CObsLink::GetAdbFileUrl(const std::string& json) {
     if (!getAdbFileUrl_) return std::string();
-    std::vector<char> answer(kUrlBufferSize, '\0');
+    std::vector<char> answer(OBS_URL_BUFFER_SIZE, '\0');
     getAdbFileUrl_(json.c_str(), answer.data());
     answer.back() = '\0';  // a library that fills the whole buffer still gives a C string
     return answer.data();

@@ -8,12 +8,11 @@
 #include <mutex>
 #include <string>
 
+#include "interfaces/obs_api.h"
 #include "tools/shell_ports.h"
 
 class CObsLink : public IShellObsPort {
 public:
-    static constexpr size_t kUrlBufferSize = 1024;
-
     // The process's binding: loads the library and registers the upload callback at once.
     static CObsLink& GetInstance();
 
@@ -31,19 +30,14 @@ public:
     std::string CancelUploadAdbFile(const std::string& json) override;
 
 private:
-    using TextFn = const char*(__cdecl*)(const char*);
-    using UrlFn = const char*(__cdecl*)(const char*, char*);
-    using UploadCallback = void(__cdecl*)(const char*);
-    using RegUploadFn = void(__cdecl*)(UploadCallback);
-
     CObsLink();
-    static void __cdecl UploadStateTrampoline(const char* text);
+    static void OBS_CALL UploadStateTrampoline(const char* text);
     static std::string Copy(const char* text);
 
     HMODULE module_ = nullptr;  // never freed: callbacks may come until the process ends
-    TextFn uploadAdbFile_ = nullptr;
-    UrlFn getAdbFileUrl_ = nullptr;
-    TextFn cancelUploadAdbFile_ = nullptr;
+    obs_text_fn uploadAdbFile_ = nullptr;
+    obs_url_fn getAdbFileUrl_ = nullptr;
+    obs_text_fn cancelUploadAdbFile_ = nullptr;
 
     std::mutex sinkLock_;               // held while a callback is delivered
     IUploadStateSink* sink_ = nullptr;  // borrowed

@@ -3,14 +3,12 @@
 #include <commdlg.h>
 #include <objbase.h>
 
-#include <cjson/cJSON.h>
-
 #include <cstdint>
 #include <cstring>
 
 #include "app/launch_params.h"
 #include "app/qr_decoder_lock.h"
-#include "common/json_print.h"
+#include "common/json.h"
 #include "common/main_log.h"
 
 namespace {

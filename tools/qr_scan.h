@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "decodeqr_api.h"
+#include "interfaces/decodeqr_api.h"
 
 // ---- open-file dialog ----
 

@@ -1,43 +1,28 @@
 #include "tools/shell_command.h"
 
-#include <cjson/cJSON.h>
-
 #include <memory>
-#include <thread>
 
 #include "app/launch_params.h"
 #include "common/folder_tree.h"
-#include "common/json_print.h"
+#include "common/json.h"
 #include "common/main_log.h"
+#include "common/thread_start.h"
+#include "interfaces/console_messages.h"
 #include "scripts/http.h"
 
 namespace {
 
-constexpr ULONG_PTR kConsoleTextKind = 0;
 constexpr UINT kConsoleSendTimeoutMs = 5000;
 constexpr unsigned kDownloadTimeoutMs = 30000;
-
-struct JsonDeleter {
-    void operator()(cJSON* j) const { cJSON_Delete(j); }
-};
-using JsonPtr = std::unique_ptr<cJSON, JsonDeleter>;
 
 std::mutex g_taskIdLock;
 int g_nextTaskId = 10000;
 
 // A JSON object, or null for anything else (text after the object included).
 JsonPtr ParseObject(const std::string& text) {
-    JsonPtr j(cJSON_ParseWithOpts(text.c_str(), nullptr, 1));
+    JsonPtr j = ParseJson(text);
     if (!cJSON_IsObject(j.get())) j.reset();
     return j;
-}
-
-// Member lookup without regard to case, as everywhere in the program.
-bool StringMember(cJSON* object, const char* name, std::string& value) {
-    cJSON* item = cJSON_GetObjectItem(object, name);
-    if (!cJSON_IsString(item) || !item->valuestring) return false;
-    value = item->valuestring;
-    return true;
 }
 
 // The program's members go last and are the only ones of their names: a console text that
@@ -73,7 +58,7 @@ CShellCommand::CShellCommand(IShellMediaPort& media, IShellObsPort& obs, CShellC
     : media_(media), obs_(obs), context_(context) {}
 
 void CShellCommand::StartHandler(const std::string& text) {
-    std::thread([this, text] { HandleShellCommand(text); }).detach();
+    StartDetachedThread([this, text] { HandleShellCommand(text); });
 }
 
 void CShellCommand::SetPending(const std::string& command, const std::string& json) {
@@ -97,7 +82,7 @@ void CShellCommand::HandleShellCommand(const std::string& text) {
     if (!context.videoControlExists) return;
     JsonPtr command = ParseObject(text);
     std::string adbCmd;
-    if (!command || !StringMember(command.get(), "adbCmd", adbCmd)) return;
+    if (!command || !JsonTextIfPresent(command.get(), "adbCmd", adbCmd)) return;
     Log("shell command: " + text);
 
     if (adbCmd == "cancel") {
@@ -124,7 +109,7 @@ void CShellCommand::HandleShellCommand(const std::string& text) {
     Replace(object, "OrderId", cJSON_CreateNumber(orderId));
     Replace(object, "UCID", cJSON_CreateString(context.szUCID.c_str()));
     std::string srcPath;
-    if (StringMember(object, "srcPath", srcPath))
+    if (JsonTextIfPresent(object, "srcPath", srcPath))
         Replace(object, "resName", cJSON_CreateString(FileNameOfPath(srcPath).c_str()));
     if (adbCmd == "shell") {
         Replace(object, "isRooted", cJSON_CreateTrue());
@@ -136,7 +121,7 @@ void CShellCommand::HandleShellCommand(const std::string& text) {
         SetPending(adbCmd, completed);
         JsonPtr answer = ParseObject(obs_.GetAdbFileUrl(completed));
         std::string obsUrl;
-        if (answer) StringMember(answer.get(), "obsUrl", obsUrl);
+        if (answer) JsonTextIfPresent(answer.get(), "obsUrl", obsUrl);
         if (obsUrl.empty()) {
             obs_.UploadAdbFile(completed);  // continues in OnUploadState
             return;
@@ -171,7 +156,7 @@ void CShellCommand::OnUploadState(const std::string& text) {
         JsonPtr pending = ParseObject(json);
         if (!pending) return;
         std::string obsUrl;
-        StringMember(state.get(), "obsUrl", obsUrl);
+        JsonTextIfPresent(state.get(), "obsUrl", obsUrl);
         Replace(pending.get(), "obsUrl", cJSON_CreateString(obsUrl.c_str()));
         const std::string withUrl = PrintCompact(pending.get());
         if (command == "push")
@@ -188,16 +173,17 @@ void CShellCommand::OnUploadState(const std::string& text) {
 void CShellCommand::OnTransferResult(const std::string& text) {
     JsonPtr result = context_.Get().screenWindowExists ? ParseObject(text) : nullptr;
     std::string adbCmd, outcome;
-    if (result && StringMember(result.get(), "adbCmd", adbCmd) &&
-        StringMember(result.get(), "result", outcome)) {
+    if (result && JsonTextIfPresent(result.get(), "adbCmd", adbCmd) &&
+        JsonTextIfPresent(result.get(), "result", outcome)) {
         std::string desPath, obsUrl;
-        StringMember(result.get(), "desPath", desPath);
-        StringMember(result.get(), "obsUrl", obsUrl);
+        JsonTextIfPresent(result.get(), "desPath", desPath);
+        JsonTextIfPresent(result.get(), "obsUrl", obsUrl);
         SendToConsole(adbCmd + " " + desPath + " " + outcome);
         std::string command, json, srcPath;
         PendingTransfer(command, json);
         JsonPtr pending = adbCmd == "pull" && !json.empty() ? ParseObject(json) : nullptr;
-        if (pending && StringMember(pending.get(), "srcPath", srcPath)) DownloadPulledFile(srcPath, obsUrl);
+        if (pending && JsonTextIfPresent(pending.get(), "srcPath", srcPath))
+            DownloadPulledFile(srcPath, obsUrl);
     }
     ClearPending();
 }
@@ -224,14 +210,14 @@ void CShellCommand::OnShellResult(const std::string& text) {
     if (!context_.Get().screenWindowExists) return;
     JsonPtr result = ParseObject(text);
     std::string msg;
-    if (result && StringMember(result.get(), "msg", msg)) SendToConsole(msg);
+    if (result && JsonTextIfPresent(result.get(), "msg", msg)) SendToConsole(msg);
 }
 
 void CShellCommand::SendToConsole(const std::string& text) {
     const ShellContextValues context = context_.Get();
     if (!context.consoleWindow || !IsWindow(context.consoleWindow)) return;
     COPYDATASTRUCT data = {};
-    data.dwData = kConsoleTextKind;
+    data.dwData = console_messages::kDataText;
     data.cbData = static_cast<DWORD>(text.size());
     data.lpData = const_cast<char*>(text.data());
     DWORD_PTR answer = 0;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ui/code_page.h"
 #include "ui/skin_window.h"
 #include "ui/text.h"
 
@@ -64,7 +65,7 @@ void CEditUI::CreateEditWindow() {
     SendMessageW(edit_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
     if (maxChar_ > 0) SendMessageW(edit_, EM_LIMITTEXT, static_cast<WPARAM>(maxChar_), 0);
     settingText_ = true;
-    SetWindowTextW(edit_, AnsiToWide(pendingText_).c_str());
+    SetWindowTextW(edit_, code_page::AnsiToWide(pendingText_).c_str());
     settingText_ = false;
     EnableWindow(edit_, IsEnabled());
     PlaceEditWindow();
@@ -128,7 +129,7 @@ std::string CEditUI::GetText() const {
     std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
     GetWindowTextW(edit_, &wide[0], length + 1);
     wide.resize(static_cast<size_t>(length));
-    return WideToAnsi(wide);
+    return code_page::WideToAnsi(wide);
 }
 
 void CEditUI::SetText(const std::string& text) {
@@ -136,7 +137,7 @@ void CEditUI::SetText(const std::string& text) {
     text_ = text;
     if (edit_) {
         settingText_ = true;
-        SetWindowTextW(edit_, AnsiToWide(text).c_str());
+        SetWindowTextW(edit_, code_page::AnsiToWide(text).c_str());
         settingText_ = false;
         // Typing goes on after the text, as in a renaming dialog.
         int length = GetWindowTextLengthW(edit_);

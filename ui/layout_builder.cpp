@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ui/button.h"
+#include "ui/code_page.h"
 #include "ui/combo.h"
 #include "ui/container.h"
 #include "ui/edit.h"
@@ -34,7 +35,7 @@ void Problem(BuildContext& context, const char* what, const char* tag, const cha
 void ApplyWindowElement(BuildContext& context, const pugi::xml_node& node) {
     if (!context.window) return;
     for (const pugi::xml_attribute& attribute : node.attributes()) {
-        if (!context.window->SetWindowAttribute(attribute.name(), Utf8ToAnsi(attribute.value()))) {
+        if (!context.window->SetWindowAttribute(attribute.name(), code_page::Utf8ToAnsi(attribute.value()))) {
             Problem(context, "unknown or bad window attribute", node.name(), attribute.name());
         }
     }
@@ -42,8 +43,8 @@ void ApplyWindowElement(BuildContext& context, const pugi::xml_node& node) {
 
 void AddFontElement(BuildContext& context, const pugi::xml_node& node) {
     if (!context.window) return;
-    std::string name =
-        node.attribute("name") ? Utf8ToAnsi(node.attribute("name").value()) : std::string("微软雅黑");
+    std::string name = node.attribute("name") ? code_page::Utf8ToAnsi(node.attribute("name").value())
+                                              : std::string("微软雅黑");
     context.window->AddFont(node.attribute("id").as_int(-1), name, node.attribute("size").as_int(12),
                             node.attribute("bold").as_bool(), node.attribute("underline").as_bool(),
                             node.attribute("italic").as_bool(), node.attribute("default").as_bool());
@@ -58,8 +59,8 @@ void BuildChildren(BuildContext& context, const pugi::xml_node& node, CControlUI
         if (childNode.type() != pugi::node_element) continue;
         if (combo && std::strcmp(childNode.name(), "ListLabelElement") == 0) {
             // Items of a drop-down list are texts with an optional user data.
-            combo->AddItem(Utf8ToAnsi(childNode.attribute("text").as_string()),
-                           Utf8ToAnsi(childNode.attribute("userdata").as_string()));
+            combo->AddItem(code_page::Utf8ToAnsi(childNode.attribute("text").as_string()),
+                           code_page::Utf8ToAnsi(childNode.attribute("userdata").as_string()));
             if (childNode.attribute("selected").as_bool()) combo->SelectItem(combo->GetCount() - 1, false);
             continue;
         }
@@ -83,8 +84,9 @@ CControlUI* BuildNode(BuildContext& context, const pugi::xml_node& node) {
         control = new CContainerUI();
     }
     for (const pugi::xml_attribute& attribute : node.attributes()) {
-        if (!control->SetAttribute(attribute.name(), Utf8ToAnsi(attribute.value()))) {
-            std::string detail = std::string(attribute.name()) + "=\"" + Utf8ToAnsi(attribute.value()) + "\"";
+        if (!control->SetAttribute(attribute.name(), code_page::Utf8ToAnsi(attribute.value()))) {
+            std::string detail =
+                std::string(attribute.name()) + "=\"" + code_page::Utf8ToAnsi(attribute.value()) + "\"";
             Problem(context, "unknown or bad attribute", type.c_str(), detail.c_str());
         }
     }

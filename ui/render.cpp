@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/code_page.h"
 #include "ui/image_cache.h"
 #include "ui/markup.h"
 #include "ui/text.h"
@@ -56,7 +57,7 @@ std::vector<Line> LayoutMarkup(HDC dc, const std::string& text, Argb color, HFON
             }
             continue;
         }
-        std::wstring wide = AnsiToWide(run.text);
+        std::wstring wide = code_page::AnsiToWide(run.text);
         size_t start = 0;
         while (start < wide.size()) {
             // How many characters fit into the rest of the line.
@@ -234,7 +235,7 @@ bool CRender::DrawImage(const RECT& rc, const ImageDesc& desc) {
 
 void CRender::DrawText(const RECT& rc, const std::string& text, Argb color, HFONT font, UINT format) {
     if (text.empty()) return;
-    std::wstring wide = AnsiToWide(text);
+    std::wstring wide = code_page::AnsiToWide(text);
     HDC dc = Dc();
     HGDIOBJ old = SelectObject(dc, font);
     SetTextColor(dc, ToColorRef(color));
@@ -301,7 +302,7 @@ CRender::ClipScope::~ClipScope() {
 }
 
 SIZE MeasureText(HDC dc, const std::string& text, HFONT font, int maxWidth, UINT format) {
-    std::wstring wide = AnsiToWide(text.empty() ? std::string(" ") : text);
+    std::wstring wide = code_page::AnsiToWide(text.empty() ? std::string(" ") : text);
     HGDIOBJ old = SelectObject(dc, font);
     RECT r{0, 0, maxWidth > 0 ? maxWidth : 100000, 100000};
     DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r,

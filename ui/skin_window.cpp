@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ui/button.h"
+#include "ui/code_page.h"
 #include "ui/container.h"
 #include "ui/gdiplus_include.h"
 #include "ui/edit.h"
@@ -463,7 +464,7 @@ bool CSkinWindow::HasLatinGlyphs(HFONT font) {
 void CSkinWindow::AddFont(int id, const std::string& name, int size, bool bold, bool underline, bool italic,
                           bool isDefault) {
     LOGFONTW lf{};
-    std::wstring face = AnsiToWide(name);
+    std::wstring face = code_page::AnsiToWide(name);
     lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
     lf.lfHeight = -size;
     lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "ui/code_page.h"
 #include "ui/skin_window.h"
 #include "ui/text.h"
 
@@ -50,7 +51,7 @@ void CSkinWindow::UpdateToolTip(bool show) {
         }
         return;
     }
-    std::wstring text = AnsiToWide(tooltipControl_->GetToolTip());
+    std::wstring text = code_page::AnsiToWide(tooltipControl_->GetToolTip());
     TTTOOLINFOW info{};
     info.cbSize = sizeof(info);
     info.uFlags = TTF_TRACK | TTF_ABSOLUTE;

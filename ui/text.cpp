@@ -1,51 +1,9 @@
 #include "ui/text.h"
 
-#include <windows.h>
-
 #include <cstdlib>
 #include <cstring>
 
 namespace ui {
-namespace {
-
-std::wstring ToWide(const std::string& text, UINT codePage) {
-    if (text.empty()) return std::wstring();
-    int count = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(count), L'\0');
-    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &wide[0], count);
-    return wide;
-}
-
-}  // namespace
-
-std::wstring AnsiToWide(const std::string& ansi) {
-    return ToWide(ansi, CP_ACP);
-}
-std::wstring Utf8ToWide(const std::string& utf8) {
-    return ToWide(utf8, CP_UTF8);
-}
-
-std::string WideToAnsi(const std::wstring& wide) {
-    if (wide.empty()) return std::string();
-    int count = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                    nullptr, nullptr);
-    std::string ansi(static_cast<size_t>(count), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &ansi[0], count, nullptr,
-                        nullptr);
-    return ansi;
-}
-
-std::string Utf8ToAnsi(const std::string& utf8) {
-    // Pure ASCII (names, numbers, image descriptions) needs no round trip.
-    bool ascii = true;
-    for (unsigned char c : utf8) {
-        if (c >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    return ascii ? utf8 : WideToAnsi(Utf8ToWide(utf8));
-}
 
 std::string AsciiLower(std::string text) {
     for (char& c : text) {

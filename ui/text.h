@@ -1,15 +1,10 @@
-// Text conversions of the toolkit, in one place. The toolkit's interface takes texts in the ANSI
-// code page; layout files are UTF-8; drawing takes UTF-16.
+// Small text helpers of the toolkit: parsing attribute values. The toolkit's interface takes
+// texts in the ANSI code page; layout files are UTF-8; drawing takes UTF-16 (ui/code_page.h).
 #pragma once
 
 #include <string>
 
 namespace ui {
-
-std::wstring AnsiToWide(const std::string& ansi);
-std::string WideToAnsi(const std::wstring& wide);
-std::wstring Utf8ToWide(const std::string& utf8);
-std::string Utf8ToAnsi(const std::string& utf8);
 
 // Lower-case Latin letters of a text (other bytes, double-byte characters included, unchanged).
 std::string AsciiLower(std::string text);

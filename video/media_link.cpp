@@ -2,7 +2,7 @@
 
 #include "common/main_log.h"
 #include "recording/recode_store.h"
-#include "ui/text.h"
+#include "ui/code_page.h"
 #include "video/media_callbacks.h"
 
 namespace {
@@ -13,18 +13,18 @@ Fn Lookup(HMODULE module, const char* name) {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
-void RegisterText(HMODULE module, const char* name, CMediaLink::TextCallback callback) {
-    if (auto reg = Lookup<CMediaLink::RegTextFn>(module, name)) reg(callback);
+void RegisterText(HMODULE module, const char* name, media_text_callback callback) {
+    if (auto reg = Lookup<media_reg_text_fn>(module, name)) reg(callback);
 }
 
-void RegisterNotify(HMODULE module, const char* name, CMediaLink::NotifyCallback callback) {
-    if (auto reg = Lookup<CMediaLink::RegNotifyFn>(module, name)) reg(callback);
+void RegisterNotify(HMODULE module, const char* name, media_notify_callback callback) {
+    if (auto reg = Lookup<media_reg_notify_fn>(module, name)) reg(callback);
 }
 
 }  // namespace
 
 std::string AnsiRoundTrip(const std::string& text) {
-    return ui::WideToAnsi(ui::AnsiToWide(text));
+    return code_page::WideToAnsi(code_page::AnsiToWide(text));
 }
 
 CMediaLink& CMediaLink::GetInstance() {
@@ -39,10 +39,10 @@ CMediaLink::CMediaLink() {
 }
 
 void CMediaLink::Bind() {
-    module_ = LoadLibraryA(kLibraryName);
+    module_ = LoadLibraryA(MEDIA_DLL_NAME);
     if (module_ == nullptr) {
         if (CMainLog* log = CMainLog::Get())
-            log->Write("load %s fail, error %lu", kLibraryName, GetLastError());
+            log->Write("load %s fail, error %lu", MEDIA_DLL_NAME, GetLastError());
         return;
     }
     HMODULE m = module_;
@@ -57,36 +57,36 @@ void CMediaLink::Bind() {
     RegisterText(m, "RegCopyClipBoardCallback", &media_callbacks::OnClipboard);
     RegisterText(m, "RegCutClipBoardCallback", &media_callbacks::OnClipboard);
     RegisterText(m, "RegInputStateCallback", &media_callbacks::OnInputState);
-    initControl_ = Lookup<TextFn>(m, "InitControl");
-    unInitControl_ = Lookup<TextFn>(m, "UnInitControl");
-    onKeyBack_ = Lookup<TextFn>(m, "OnKeyBack");
-    onKeyHome_ = Lookup<TextFn>(m, "OnKeyHome");
-    onKeyHistory_ = Lookup<TextFn>(m, "OnKeyHistory");
-    onKeyVolumeUp_ = Lookup<TextFn>(m, "OnKeyVolumeUp");
-    onKeyVolumeDown_ = Lookup<TextFn>(m, "OnKeyVolumeDown");
-    onTouchEvent_ = Lookup<TextFn>(m, "OnTouchEvent");
-    getVideoModeCutPng_ = Lookup<TextFn>(m, "GetVideoModeCutPng");
-    openVideoModeCutPngPath_ = Lookup<VoidFn>(m, "OpenVideoModeCutPngPath");
-    onSetClipBoard_ = Lookup<TextFn>(m, "OnSetClipBoard");
-    onPasteClipBoard_ = Lookup<TextFn>(m, "OnPasteClipBoard");
-    onInputText_ = Lookup<TextFn>(m, "OnInputText");
-    onInputKeyEvent_ = Lookup<TextFn>(m, "OnInputKeyEvent");
-    queryCopyClipBoard_ = Lookup<TextFn>(m, "QueryCopyClipBoard");
-    queryCutClipBoard_ = Lookup<TextFn>(m, "QueryCutClipBoard");
-    queryInputState_ = Lookup<TextFn>(m, "QueryInputState");
+    initControl_ = Lookup<media_text_fn>(m, "InitControl");
+    unInitControl_ = Lookup<media_text_fn>(m, "UnInitControl");
+    onKeyBack_ = Lookup<media_text_fn>(m, "OnKeyBack");
+    onKeyHome_ = Lookup<media_text_fn>(m, "OnKeyHome");
+    onKeyHistory_ = Lookup<media_text_fn>(m, "OnKeyHistory");
+    onKeyVolumeUp_ = Lookup<media_text_fn>(m, "OnKeyVolumeUp");
+    onKeyVolumeDown_ = Lookup<media_text_fn>(m, "OnKeyVolumeDown");
+    onTouchEvent_ = Lookup<media_text_fn>(m, "OnTouchEvent");
+    getVideoModeCutPng_ = Lookup<media_text_fn>(m, "GetVideoModeCutPng");
+    openVideoModeCutPngPath_ = Lookup<media_void_fn>(m, "OpenVideoModeCutPngPath");
+    onSetClipBoard_ = Lookup<media_text_fn>(m, "OnSetClipBoard");
+    onPasteClipBoard_ = Lookup<media_text_fn>(m, "OnPasteClipBoard");
+    onInputText_ = Lookup<media_text_fn>(m, "OnInputText");
+    onInputKeyEvent_ = Lookup<media_text_fn>(m, "OnInputKeyEvent");
+    queryCopyClipBoard_ = Lookup<media_text_fn>(m, "QueryCopyClipBoard");
+    queryCutClipBoard_ = Lookup<media_text_fn>(m, "QueryCutClipBoard");
+    queryInputState_ = Lookup<media_text_fn>(m, "QueryInputState");
     RegisterText(m, "RegAdbShellCallback", &media_callbacks::OnShellResult);
-    adbShell_ = Lookup<TextFn>(m, "AdbShell");
+    adbShell_ = Lookup<media_text_fn>(m, "AdbShell");
     RegisterText(m, "RegAdbPIPCallback", &media_callbacks::OnTransferResult);
-    adbPush_ = Lookup<TextFn>(m, "AdbPush");
-    adbInstall_ = Lookup<TextFn>(m, "AdbInstall");
-    adbPull_ = Lookup<TextFn>(m, "AdbPull");
+    adbPush_ = Lookup<media_text_fn>(m, "AdbPush");
+    adbInstall_ = Lookup<media_text_fn>(m, "AdbInstall");
+    adbPull_ = Lookup<media_text_fn>(m, "AdbPull");
     RegisterText(m, "RegUpdateGetPngModeCutPngCallback", &media_callbacks::OnPreviewPicture);
-    getPngModeCutPng_ = Lookup<TextFn>(m, "GetPngModeCutPng");
-    setMicInput_ = Lookup<TextFn>(m, "SetMicInput");
-    shakeDevice_ = Lookup<TextFn>(m, "ShakeDevice");
-    openScanQRUI_ = Lookup<TextFn>(m, "OpenScanQRUI");
+    getPngModeCutPng_ = Lookup<media_text_fn>(m, "GetPngModeCutPng");
+    setMicInput_ = Lookup<media_text_fn>(m, "SetMicInput");
+    shakeDevice_ = Lookup<media_text_fn>(m, "ShakeDevice");
+    openScanQRUI_ = Lookup<media_text_fn>(m, "OpenScanQRUI");
     RegisterNotify(m, "RegUpdateScanLocalQRCallback", &media_callbacks::OnScanLocalQr);
-    sendScanQRCode_ = Lookup<TextFn>(m, "SendScanQRCode");
+    sendScanQRCode_ = Lookup<media_text_fn>(m, "SendScanQRCode");
 }
 
 void CMediaLink::SetEvents(const CMediaEvents& events) {
@@ -99,7 +99,7 @@ CMediaEvents CMediaLink::Events() const {
     return events_;
 }
 
-std::string CMediaLink::Call(TextFn fn, bool needsConnection, const std::string& text, bool convert) {
+std::string CMediaLink::Call(media_text_fn fn, bool needsConnection, const std::string& text, bool convert) {
     if (fn == nullptr || (needsConnection && !IsConnected())) return std::string();
     const std::string argument = convert ? AnsiRoundTrip(text) : text;
     const char* answer = fn(argument.c_str());

@@ -18,6 +18,8 @@
 #include <mutex>
 #include <string>
 
+#include "interfaces/media_api.h"
+
 class CScreenDlg;
 
 // What the library's callbacks hand on to other parts of the program. Set them before the
@@ -39,7 +41,6 @@ struct CMediaEvents {
 
 class CMediaLink {
 public:
-    static constexpr const char* kLibraryName = "KVMediaView.dll";
     // Delay before each preview picture is asked for.
     static constexpr unsigned kPreviewDelayMs = 1000;
 
@@ -97,19 +98,11 @@ public:
     // picture while the screen window is in preview mode.
     void RequestPreviewPicture();
 
-    // The library's function types (C linkage, __cdecl).
-    using TextFn = const char*(__cdecl*)(const char* text);
-    using VoidFn = const char*(__cdecl*)();
-    using TextCallback = void(__cdecl*)(const char* text);
-    using NotifyCallback = void(__cdecl*)();
-    using RegTextFn = void(__cdecl*)(TextCallback callback);
-    using RegNotifyFn = void(__cdecl*)(NotifyCallback callback);
-
 private:
     CMediaLink();
     void Bind();
     // Calls fn with the text converted; "" when fn is missing or the gate is closed.
-    std::string Call(TextFn fn, bool needsConnection, const std::string& text, bool convert = true);
+    std::string Call(media_text_fn fn, bool needsConnection, const std::string& text, bool convert = true);
 
     HMODULE module_ = nullptr;  // loaded once, never freed: library threads may still call back
     std::atomic<int> connected_{0};
@@ -118,32 +111,32 @@ private:
     CMediaEvents events_;  // guarded by eventsLock_
 
     // The function table, empty entries where the library lacks a name.
-    TextFn initControl_ = nullptr;
-    TextFn unInitControl_ = nullptr;
-    TextFn onKeyBack_ = nullptr;
-    TextFn onKeyHome_ = nullptr;
-    TextFn onKeyHistory_ = nullptr;
-    TextFn onKeyVolumeUp_ = nullptr;
-    TextFn onKeyVolumeDown_ = nullptr;
-    TextFn onTouchEvent_ = nullptr;
-    TextFn getVideoModeCutPng_ = nullptr;
-    VoidFn openVideoModeCutPngPath_ = nullptr;
-    TextFn onSetClipBoard_ = nullptr;
-    TextFn onPasteClipBoard_ = nullptr;
-    TextFn onInputText_ = nullptr;
-    TextFn onInputKeyEvent_ = nullptr;
-    TextFn queryCopyClipBoard_ = nullptr;
-    TextFn queryCutClipBoard_ = nullptr;  // looked up, never called
-    TextFn queryInputState_ = nullptr;    // looked up, never called
-    TextFn adbShell_ = nullptr;
-    TextFn adbPush_ = nullptr;
-    TextFn adbInstall_ = nullptr;
-    TextFn adbPull_ = nullptr;
-    TextFn getPngModeCutPng_ = nullptr;
-    TextFn setMicInput_ = nullptr;
-    TextFn shakeDevice_ = nullptr;
-    TextFn openScanQRUI_ = nullptr;
-    TextFn sendScanQRCode_ = nullptr;
+    media_text_fn initControl_ = nullptr;
+    media_text_fn unInitControl_ = nullptr;
+    media_text_fn onKeyBack_ = nullptr;
+    media_text_fn onKeyHome_ = nullptr;
+    media_text_fn onKeyHistory_ = nullptr;
+    media_text_fn onKeyVolumeUp_ = nullptr;
+    media_text_fn onKeyVolumeDown_ = nullptr;
+    media_text_fn onTouchEvent_ = nullptr;
+    media_text_fn getVideoModeCutPng_ = nullptr;
+    media_void_fn openVideoModeCutPngPath_ = nullptr;
+    media_text_fn onSetClipBoard_ = nullptr;
+    media_text_fn onPasteClipBoard_ = nullptr;
+    media_text_fn onInputText_ = nullptr;
+    media_text_fn onInputKeyEvent_ = nullptr;
+    media_text_fn queryCopyClipBoard_ = nullptr;
+    media_text_fn queryCutClipBoard_ = nullptr;  // looked up, never called
+    media_text_fn queryInputState_ = nullptr;    // looked up, never called
+    media_text_fn adbShell_ = nullptr;
+    media_text_fn adbPush_ = nullptr;
+    media_text_fn adbInstall_ = nullptr;
+    media_text_fn adbPull_ = nullptr;
+    media_text_fn getPngModeCutPng_ = nullptr;
+    media_text_fn setMicInput_ = nullptr;
+    media_text_fn shakeDevice_ = nullptr;
+    media_text_fn openScanQRUI_ = nullptr;
+    media_text_fn sendScanQRCode_ = nullptr;
 };
 
 // The ANSI text after a round trip through UTF-16 (what the library receives).

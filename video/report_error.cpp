@@ -2,15 +2,13 @@
 
 #include <windows.h>
 
-#include <cjson/cJSON.h>
-
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "app/parent_link.h"
-#include "common/json_print.h"
-#include "common/posted_text.h"
+#include "common/json.h"
+#include "common/window_post.h"
 #include "screen/screen_dlg.h"
 
 std::string PlayerErrorCodeText(int code, int kind) {
@@ -55,5 +53,5 @@ void ReportError(int code, int kind) {
     parent_link::SendDirectReport(screen->LaunchText(), PlayerErrorActionCode(code, kind));
     if (kind != kPlayerErrorKindStream && kind != kPlayerErrorKindDecoder && kind != kPlayerErrorKindStalled)
         return;
-    PostTextMessage(CScreenDlg::CurrentHandle(), screen_msg::kErrorDisplay, note);
+    PostTextMessage(CScreenDlg::CurrentHandle(), parent_messages::kErrorDisplay, note);
 }

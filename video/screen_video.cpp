@@ -2,12 +2,11 @@
 // error display.
 #include "video/screen_video.h"
 
-#include <cjson/cJSON.h>
-
 #include <cstdlib>
 #include <memory>
 
 #include "app/msg_queue.h"
+#include "common/json.h"
 #include "common/main_log.h"
 #include "common/message_box.h"
 #include "screen/screen_dlg.h"
@@ -53,12 +52,7 @@ ui::CControlUI* CreateVedioSurface(CScreenDlg& screen) {
 
 ErrorNoteAction ReadErrorNote(const char* text) {
     ErrorNoteAction action;
-    cJSON* root = text != nullptr ? cJSON_Parse(text) : nullptr;
-    if (root == nullptr) return action;
-    std::string code;
-    cJSON* item = cJSON_IsObject(root) ? cJSON_GetObjectItem(root, "szErrCode") : nullptr;
-    if (cJSON_IsString(item) && item->valuestring != nullptr) code = item->valuestring;
-    cJSON_Delete(root);
+    const std::string code = JsonText(ParseJsonStart(text).get(), "szErrCode");
     if (code.empty()) return action;
     action.show = true;
     if (code == "1043" || code == "1046" || code == "1047") {

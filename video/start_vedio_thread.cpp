@@ -4,7 +4,7 @@
 
 #include "common/main_log.h"
 #include "common/program_dir.h"
-#include "player_api.h"
+#include "interfaces/player_api.h"
 #include "video/report_error.h"
 #include "video/vedio_ui.h"
 

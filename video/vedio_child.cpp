@@ -4,8 +4,9 @@
 #include <memory>
 
 #include "common/main_log.h"
-#include "player_api.h"
+#include "interfaces/player_api.h"
 #include "screen/screen_dlg.h"
+#include "ui/code_page.h"
 #include "ui/gdiplus_include.h"
 #include "ui/image_cache.h"
 #include "ui/skin_window.h"
@@ -125,7 +126,7 @@ void CVedioUI::PaintChild(HWND hwnd) {
             HGDIOBJ oldFont = font != nullptr ? SelectObject(memory, font) : nullptr;
             ::SetBkMode(memory, TRANSPARENT);
             ::SetTextColor(memory, RGB(255, 255, 255));
-            std::wstring text = ui::AnsiToWide(statusText_);
+            std::wstring text = code_page::AnsiToWide(statusText_);
             DrawTextW(memory, text.c_str(), static_cast<int>(text.size()), &client,
                       DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
             if (oldFont != nullptr) SelectObject(memory, oldFont);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/main_log.h"
-#include "player_api.h"
+#include "interfaces/player_api.h"
 #include "screen/screen_dlg.h"
 #include "ui/skin_window.h"
 #include "video/start_vedio_thread.h"

@@ -8,4 +8,4 @@ target_sources(vidlomo_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/report_error.cpp
   ${CMAKE_CURRENT_LIST_DIR}/media_link.cpp
   ${CMAKE_CURRENT_LIST_DIR}/media_callbacks.cpp)
-target_link_libraries(vidlomo_core PUBLIC player uitoolkit)
+target_link_libraries(vidlomo_core PUBLIC player_import uitoolkit)

@@ -21,7 +21,7 @@
 #include <memory>
 #include <thread>
 
-#include "player_api.h"
+#include "interfaces/player_api.h"
 #include "protocol/control_wire.h"
 #include "protocol/net_io.h"
 #include "protocol/video_wire.h"

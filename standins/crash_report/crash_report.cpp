@@ -1,4 +1,4 @@
-#include "crash_report/crash_report.h"
+#include "interfaces/crash_report_api.h"
 
 #include <dbghelp.h>
 

@@ -1,5 +1,5 @@
 // decodeqr.dll: single_detect_file, the one export of the QR decoder library.
-#include "decodeqr_api.h"
+#include "interfaces/decodeqr_api.h"
 
 #include <windows.h>
 

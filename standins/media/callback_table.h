@@ -5,7 +5,7 @@
 #include <atomic>
 #include <string>
 
-#include "media_api.h"
+#include "interfaces/media_api.h"
 
 namespace media {
 

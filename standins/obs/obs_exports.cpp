@@ -1,10 +1,16 @@
 // The exported functions: each checks its argument and answers with a small result text.
+//
+// Where the store is: the environment variable KVOBS_STORE, else the value "url" of the section
+// [store] of "KVAppObsManager.ini" beside the library; an address "http://127.0.0.1:PORT" (the
+// simulated phone's files port). Objects are keyed by the MD5 of their content.
+// KVOBS_UPLOAD_DELAY_MS (environment, milliseconds) pauses after each 64 KiB piece: lets tests
+// watch the progress and cancel an upload while it runs.
 #include <cjson/cJSON.h>
 
 #include <cstring>
 #include <string>
 
-#include "obs_api.h"
+#include "interfaces/obs_api.h"
 #include "obs_store.h"
 #include "upload_jobs.h"
 

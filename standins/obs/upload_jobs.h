@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "obs_api.h"
+#include "interfaces/obs_api.h"
 
 namespace obs {
 

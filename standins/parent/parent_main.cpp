@@ -12,6 +12,7 @@
 
 #include "parent/children.h"
 #include "parent/message_log.h"
+#include "interfaces/parent_messages.h"
 #include "parent/parent_protocol.h"
 
 namespace {
@@ -167,7 +168,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     }
     if (message >= WM_USER && message < WM_APP) {
         g_state->log->LogMessage(message, wParam, lParam);
-        if (message == 8334 && g_state->options.reply) {
+        if (message == parent_messages::kRestartRequest && g_state->options.reply) {
             // As the real parent does: a moment later the window gets a fresh launch object.
             const UINT_PTR timer = g_state->nextTimer++;
             g_state->pendingReplies[timer] = static_cast<int>(wParam);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "decoder_warmup.h"
-#include "player_api.h"
+#include "interfaces/player_api.h"
 #include "player_events.h"
 #include "player_stream.h"
 

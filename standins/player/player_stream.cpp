@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "jpeg_decoder.h"
-#include "player_api.h"
+#include "interfaces/player_api.h"
 #include "player_events.h"
 #include "protocol/video_wire.h"
 

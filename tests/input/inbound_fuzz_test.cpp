@@ -21,6 +21,7 @@
 #include "input_fixture.h"
 #include "running_program.h"
 #include "screen/inbound_commands.h"
+#include "interfaces/parent_messages.h"
 
 using namespace input_test;
 using test_support::RunningProgram;
@@ -35,9 +36,11 @@ constexpr size_t kMiB = 1u << 20;
 const ULONG_PTR kRelaunchKinds[] = {
     0, 1, 2, 77, 2000, 2999, 3001, 4999, 5001, 20200400, 20200402, 0x7FFFFFFF, static_cast<ULONG_PTR>(-1)};
 
-const ULONG_PTR kCommandKinds[] = {inbound::kShellCommand, inbound::kRightsUpdate, inbound::kMicrophoneText};
+const ULONG_PTR kCommandKinds[] = {parent_messages::kDataShellCommand, parent_messages::kDataRightsUpdate,
+                                   parent_messages::kDataMicrophoneText};
 // One of each: the three commands and a relaunch.
-const ULONG_PTR kEachKind[] = {inbound::kShellCommand, inbound::kRightsUpdate, inbound::kMicrophoneText, 1};
+const ULONG_PTR kEachKind[] = {parent_messages::kDataShellCommand, parent_messages::kDataRightsUpdate,
+                               parent_messages::kDataMicrophoneText, 1};
 
 struct Block {
     ULONG_PTR kind = 0;
@@ -201,7 +204,7 @@ std::vector<Block> MakeBlocks(BlockMaker& make, size_t randomCount, size_t maxSi
                               int cutCount) {
     std::vector<Block> blocks;
     auto add = [&](ULONG_PTR kind, std::string bytes, const std::string& label) {
-        if (kind == inbound::kMicrophoneText && bytes.size() > micMax) bytes.resize(micMax);
+        if (kind == parent_messages::kDataMicrophoneText && bytes.size() > micMax) bytes.resize(micMax);
         blocks.push_back(Block{kind, std::move(bytes), false, label});
     };
     auto anyKind = [&]() -> ULONG_PTR {
@@ -227,16 +230,17 @@ std::vector<Block> MakeBlocks(BlockMaker& make, size_t randomCount, size_t maxSi
         add(RelaunchKind(make), text, "malformed");
     }
     for (const std::string& text : WrongTypedRights())
-        add(inbound::kRightsUpdate, text, "rights of the wrong type");
+        add(parent_messages::kDataRightsUpdate, text, "rights of the wrong type");
     for (const std::string& text : WrongTypedLaunches())
         add(RelaunchKind(make), text, "launch of the wrong type");
-    for (const std::string& text : WrongShellCommands()) add(inbound::kShellCommand, text, "console command");
+    for (const std::string& text : WrongShellCommands())
+        add(parent_messages::kDataShellCommand, text, "console command");
     const std::string validRights = R"({"nRootUser":1,"nShakeUser":1,"nScanQRUser":1,"nOcrUser":1})";
     const std::string validLaunch = PhoneLaunch({{"nOrderID", "777"}});
     for (int i = 0; i < cutCount; ++i) {
-        add(inbound::kRightsUpdate, make.Cut(validRights), "cut-off rights");
+        add(parent_messages::kDataRightsUpdate, make.Cut(validRights), "cut-off rights");
         add(RelaunchKind(make), make.Cut(validLaunch), "cut-off launch");
-        add(inbound::kShellCommand, make.Cut(R"({"adbCmd":"shell","shellCmd":"ls"})"),
+        add(parent_messages::kDataShellCommand, make.Cut(R"({"adbCmd":"shell","shellCmd":"ls"})"),
             "cut-off console command");
     }
     // Empty blocks: no bytes at all, with and without a data pointer, and only zeros.
@@ -341,7 +345,7 @@ TEST(InboundFuzz, InvalidBlocksToAWindowOfThisProcessChangeNothingAndLeaveNoThre
         blocks.size(), TotalBytes(blocks), static_cast<unsigned long long>(sentAll), base, peak, after);
 
     // The window still takes a valid command afterwards.
-    COPYDATASTRUCT valid{inbound::kRightsUpdate, 16, const_cast<char*>("{\"nShakeUser\":1}")};
+    COPYDATASTRUCT valid{parent_messages::kDataRightsUpdate, 16, const_cast<char*>("{\"nShakeUser\":1}")};
     SendMessageA(window.Hwnd(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&valid));
     EXPECT_TRUE(PumpUntil([&] { return window.Dlg().Params().nShakeUser == 1; }, 3000));
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "decodeqr_api.h"
+#include "interfaces/decodeqr_api.h"
 #include "qr_test_support.h"
 #include "tools/qr_scan.h"
 

@@ -7,6 +7,7 @@
 
 #include "common/message_box.h"
 #include "common/message_tip.h"
+#include "interfaces/parent_messages.h"
 #include "screen_fixture.h"
 
 using namespace screen_test;
@@ -56,7 +57,7 @@ TEST(ScreenBehaviour, ShakeMovesTheWindowAndPutsItBack) {
     ScreenWindow window(MakeParams());
     RECT start;
     GetWindowRect(window.Hwnd(), &start);
-    PostMessageA(window.Hwnd(), screen_msg::kShakeWindow, 0, 0);
+    PostMessageA(window.Hwnd(), parent_messages::kShakeWindow, 0, 0);
     std::vector<POINT> seen;
     const DWORD begin = GetTickCount();
     while (GetTickCount() - begin < 900) {
@@ -82,12 +83,12 @@ TEST(ScreenBehaviour, ShakeMovesTheWindowAndPutsItBack) {
 TEST(ScreenBehaviour, OrientationMessageTurnsTheWindow) {
     RemoveGeometryFile();
     ScreenWindow window(MakeParams());
-    PostMessageA(window.Hwnd(), screen_msg::kOrientation, 0, 0);
+    PostMessageA(window.Hwnd(), parent_messages::kOrientation, 0, 0);
     Pump(50);
     EXPECT_EQ(window.Dlg().Orientation(), 0);
     EXPECT_EQ(window.WindowSize().cx, 830);
     EXPECT_EQ(window.WindowSize().cy, 480);
-    PostMessageA(window.Hwnd(), screen_msg::kOrientation, 1, 0);
+    PostMessageA(window.Hwnd(), parent_messages::kOrientation, 1, 0);
     Pump(50);
     EXPECT_EQ(window.WindowSize().cx, 480);
     EXPECT_EQ(window.WindowSize().cy, 830);

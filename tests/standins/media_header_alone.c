@@ -1,5 +1,5 @@
 /* media_api.h compiles on its own, as C. */
-#include "media_api.h"
+#include "interfaces/media_api.h"
 
 int media_header_alone_check(void) {
     return sizeof(media_text_callback) == sizeof(void*);

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "media_api.h"
+#include "interfaces/media_api.h"
 #include "protocol/net_io.h"
 #include "standins_env.h"
 #include "bind_function.h"

@@ -5,7 +5,7 @@
 #include <cjson/cJSON.h>
 
 #include "bind_function.h"
-#include "media_api.h"
+#include "interfaces/media_api.h"
 #include "standins_env.h"
 #include "window_pixels.h"
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "player_api.h"
+#include "interfaces/player_api.h"
 #include "protocol/net_io.h"
 #include "standins_env.h"
 #include "bind_function.h"

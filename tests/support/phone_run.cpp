@@ -5,7 +5,7 @@
 #include <winsock2.h>
 
 #include "common/message_box.h"
-#include "player_api.h"
+#include "interfaces/player_api.h"
 #include "ui/skin.h"
 
 namespace test_support {

@@ -10,6 +10,7 @@
 
 #include "tests/ui/test_support.h"
 #include "ui/button.h"
+#include "ui/code_page.h"
 #include "ui/archive.h"
 #include "ui/combo.h"
 #include "ui/edit.h"
@@ -470,7 +471,7 @@ TEST(WindowFrame, TooltipShowsWhileTheMouseRestsOnAControl) {
     info.uId = 1;
     info.lpszText = text;
     SendMessageW(tooltip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&info));
-    EXPECT_EQ(ui::WideToAnsi(text), "切换群控同步状态");
+    EXPECT_EQ(code_page::WideToAnsi(text), "切换群控同步状态");
 }
 
 }  // namespace

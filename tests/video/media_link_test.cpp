@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "app/parent_link.h"
+#include "interfaces/parent_messages.h"
 #include "common/message_box.h"
 #include "video/media_link.h"
 #include "video_fixture.h"
@@ -260,7 +261,7 @@ TEST(MediaLink, CloseNoticeClosesOnlyItsOwnOrder) {
     // The close procedure ran with reason 1: 8328 with lParam 1 reaches the parent.
     spine_test::ParentMessage closed;
     ASSERT_TRUE(WaitForParentMessage(
-        before, [](const spine_test::ParentMessage& m) { return m.message == parent_link::kMsgClosed; }, 5000,
-        &closed));
+        before, [](const spine_test::ParentMessage& m) { return m.message == parent_messages::kClosed; },
+        5000, &closed));
     EXPECT_EQ(closed.lParam, 1);
 }

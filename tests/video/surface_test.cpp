@@ -3,10 +3,11 @@
 // the error display and the player's error reports.
 #include <gtest/gtest.h>
 
-#include "common/posted_text.h"
+#include "common/window_post.h"
 
 #include "app/parent_link.h"
-#include "player_api.h"
+#include "interfaces/parent_messages.h"
+#include "interfaces/player_api.h"
 #include "video/media_link.h"
 #include "video/screen_video.h"
 #include "video_fixture.h"
@@ -56,7 +57,7 @@ std::string UnusedHost() {
 }
 
 bool IsRestartRequest(const spine_test::ParentMessage& m) {
-    return m.message == parent_link::kMsgRestartRequest;
+    return m.message == parent_messages::kRestartRequest;
 }
 
 }  // namespace
@@ -161,7 +162,7 @@ TEST(VideoSurface, StartFailureShowsRetryAndRetryAsksTheParentForARestart) {
 TEST(VideoSurface, IdleCutShowsItsTextAndTheRetryButton) {
     VideoWindow window(PhoneLaunch());
     ASSERT_TRUE(window.WaitForPictures());
-    PostMessageA(window.Dlg().GetHWND(), screen_msg::kIdleCut, 0, 0);
+    PostMessageA(window.Dlg().GetHWND(), parent_messages::kIdleCut, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return window.Surface().GetStatus() == IdleCut; }, 2000));
     EXPECT_FALSE(window.Surface().IsPlayerOpen());
     EXPECT_FALSE(CMediaLink::GetInstance().IsConnected());
@@ -190,7 +191,7 @@ TEST(VideoSurface, ErrorNotesShowTheirTipAndStopOrKeepTheVideo) {
         ASSERT_TRUE(window.WaitForPictures());
         ASSERT_TRUE(window.WaitForConnection());
         const unsigned long long since = PhoneLastCall();
-        PostTextMessage(window.Dlg().GetHWND(), screen_msg::kErrorDisplay, c.note);
+        PostTextMessage(window.Dlg().GetHWND(), parent_messages::kErrorDisplay, c.note);
         ASSERT_TRUE(PumpUntil([&] { return !TipText().empty(); }, 2000));
         EXPECT_EQ(TipText(), c.tip);
         EXPECT_TRUE(PhoneCalledSince("UnInitControl", since, 3000)) << "the control channel was not closed";
@@ -215,7 +216,7 @@ TEST(VideoSurface, NotesWithoutErrorCodeShowNothingAndKeepTheVideo) {
                            "{\"szErrCode\":\"1046\""};
     for (const char* note : notes) {
         SCOPED_TRACE(note);
-        PostTextMessage(window.Dlg().GetHWND(), screen_msg::kErrorDisplay, note);
+        PostTextMessage(window.Dlg().GetHWND(), parent_messages::kErrorDisplay, note);
         Pump(100);
         EXPECT_EQ(TipText(), "");
         EXPECT_TRUE(window.Surface().IsPlayerOpen());
@@ -223,9 +224,9 @@ TEST(VideoSurface, NotesWithoutErrorCodeShowNothingAndKeepTheVideo) {
     }
     // A note without text at all, and the same message from outside with a value that is no text
     // of ours: nothing is read or freed.
-    PostMessageA(window.Dlg().GetHWND(), screen_msg::kErrorDisplay, 0, 0);
-    PostMessageA(window.Dlg().GetHWND(), screen_msg::kErrorDisplay, 0x12345678, 0);
-    PostMessageA(window.Dlg().GetHWND(), screen_msg::kShowTip, 0x12345678, 0);
+    PostMessageA(window.Dlg().GetHWND(), parent_messages::kErrorDisplay, 0, 0);
+    PostMessageA(window.Dlg().GetHWND(), parent_messages::kErrorDisplay, 0x12345678, 0);
+    PostMessageA(window.Dlg().GetHWND(), parent_messages::kShowTip, 0x12345678, 0);
     Pump(100);
     EXPECT_EQ(TipText(), "");
     EXPECT_TRUE(window.Surface().IsPlayerOpen());

@@ -15,8 +15,8 @@
  *   PLAYER_MSG_PLAY_STATE    (32769) wParam PLAYER_STATE_END ("END " as a big-endian
  *                                    number) and lParam 1: the phone ended the stream
  */
-#ifndef STANDIN_PLAYER_API_H
-#define STANDIN_PLAYER_API_H
+#ifndef VIDLOMO_INTERFACES_PLAYER_API_H
+#define VIDLOMO_INTERFACES_PLAYER_API_H
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -27,7 +27,7 @@
 extern "C" {
 #endif
 
-#if defined(STANDIN_PLAYER_BUILD)
+#if defined(PLAYER_BUILD_DLL)
 #define PLAYER_API __declspec(dllexport)
 #else
 #define PLAYER_API __declspec(dllimport)
@@ -63,10 +63,8 @@ typedef struct player_stream* player_handle;
 /* Other kinds: */
 #define PLAYER_KIND_DECODER 8003       /* code 1: the picture decoder cannot be created */
 #define PLAYER_KIND_FRAME_SKIPPED 8004 /* code 1: one picture could not be decoded; the stream goes on */
-#define PLAYER_KIND_STALLED                                        \
-    8005 /* code 1: no picture for 10 s while the connection lives \
-             (once per stall; the environment variable             \
-             STANDIN_PLAYER_STALL_MS, read at open, sets another time) */
+/* code 1: no picture for 10 s while the connection lives (once per stall) */
+#define PLAYER_KIND_STALLED 8005
 /* A fault record sent by the phone is reported with the code and kind it carries. */
 
 typedef void(PLAYER_CALL* player_error_callback)(int code, int kind);
@@ -120,4 +118,4 @@ typedef int(PLAYER_CALL* player_getparam_fn)(player_handle, int, void*);
 }
 #endif
 
-#endif /* STANDIN_PLAYER_API_H */
+#endif /* VIDLOMO_INTERFACES_PLAYER_API_H */

@@ -22,8 +22,8 @@
  *
  * Not reentrant: a process calls it from one thread at a time.
  */
-#ifndef STANDIN_DECODEQR_API_H
-#define STANDIN_DECODEQR_API_H
+#ifndef VIDLOMO_INTERFACES_DECODEQR_API_H
+#define VIDLOMO_INTERFACES_DECODEQR_API_H
 
 #include <stddef.h>
 
@@ -31,7 +31,7 @@
 extern "C" {
 #endif
 
-#if defined(STANDIN_DECODEQR_BUILD)
+#if defined(DECODEQR_BUILD_DLL)
 #define DECODEQR_API __declspec(dllexport)
 #else
 #define DECODEQR_API __declspec(dllimport)

@@ -39,18 +39,16 @@
  *   RegUpdateGetPngModeCutPngCallback  {"szScreenCutPngPath":path} of a preview picture
  *   RegUpdateScanLocalQRCallback    (no text) the phone's scan screen asks for a local picture
  *
- * Screenshots are kept in the folder "CloudPhoneShots" of the user's Pictures folder, which
- * OpenVideoModeCutPngPath opens (set the environment variable KVMEDIA_NO_FOLDER_WINDOW to 1 to
- * skip showing the window, for unattended runs). Preview pictures live in the temporary folder.
+ * OpenVideoModeCutPngPath shows the folder in which the library keeps the screenshots.
  */
-#ifndef STANDIN_MEDIA_API_H
-#define STANDIN_MEDIA_API_H
+#ifndef VIDLOMO_INTERFACES_MEDIA_API_H
+#define VIDLOMO_INTERFACES_MEDIA_API_H
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-#if defined(STANDIN_MEDIA_BUILD)
+#if defined(MEDIA_BUILD_DLL)
 #define MEDIA_API __declspec(dllexport)
 #else
 #define MEDIA_API __declspec(dllimport)
@@ -133,4 +131,4 @@ MEDIA_API void MEDIA_CALL RegUpdateScanLocalQRCallback(media_notify_callback cal
 }
 #endif
 
-#endif /* STANDIN_MEDIA_API_H */
+#endif /* VIDLOMO_INTERFACES_MEDIA_API_H */

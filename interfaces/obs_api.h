@@ -1,5 +1,5 @@
 /*
- * Object-storage upload library "KVAppObsManager.dll" (stand-in): puts files of this computer
+ * Object-storage upload library "KVAppObsManager.dll": puts files of this computer
  * into the object store from which the phone fetches them, and finds files already stored there.
  *
  * Exported with C linkage and the __cdecl convention (undecorated names). Self-contained: include
@@ -8,10 +8,6 @@
  * Texts are zero-terminated bytes of the process's ANSI code page, JSON objects. The library reads
  * the member "srcPath" (path of the file on this computer) and, for the object's name, "resName"
  * (else the file name of "srcPath"); every other member is ignored.
- *
- * Where the store is: the environment variable KVOBS_STORE, else the value "url" of the section
- * [store] of "KVAppObsManager.ini" beside the library; an address "http://127.0.0.1:PORT" (the
- * simulated phone's files port). Objects are keyed by the MD5 of their content.
  *
  * Calls return a text owned by the library, valid until the next call on the same thread:
  * {"nResult":1} or {"nResult":0,"szMsg":...}.
@@ -23,18 +19,15 @@
  *   0   the store refused or could not be reached
  *   -1  the file could not be read (missing "srcPath", no such file, too large)
  * An upload stopped with CancelUploadAdbFile ends without any further callback.
- *
- * KVOBS_UPLOAD_DELAY_MS (environment, milliseconds) pauses after each 64 KiB piece: lets tests
- * watch the progress and cancel an upload while it runs.
  */
-#ifndef STANDIN_OBS_API_H
-#define STANDIN_OBS_API_H
+#ifndef VIDLOMO_INTERFACES_OBS_API_H
+#define VIDLOMO_INTERFACES_OBS_API_H
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-#if defined(STANDIN_OBS_BUILD)
+#if defined(OBS_BUILD_DLL)
 #define OBS_API __declspec(dllexport)
 #else
 #define OBS_API __declspec(dllimport)
@@ -68,4 +61,4 @@ OBS_API const char* OBS_CALL CancelUploadAdbFile(const char* text);
 }
 #endif
 
-#endif /* STANDIN_OBS_API_H */
+#endif /* VIDLOMO_INTERFACES_OBS_API_H */
