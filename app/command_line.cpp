@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/launch_params.h"
+#include "common/launch_params.h"
 #include "common/json.h"
 
 std::string ArgumentPart(const std::string& commandLine) {

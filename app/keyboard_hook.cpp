@@ -1,7 +1,7 @@
 #include "app/keyboard_hook.h"
 
 #include "app/main_wnd.h"
-#include "app/screen_window.h"
+#include "screen/screen_window.h"
 
 namespace {
 

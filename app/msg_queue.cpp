@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/parent_link.h"
 #include "interfaces/parent_messages.h"
 
 namespace {
@@ -40,7 +39,8 @@ void CMsgQueue::Process(WorkItem& item) {
 }
 
 void CMsgQueue::SendToParent(int kind, const std::string& text) {
-    if (kind < kClose || kind > kPlaybackStopped) return;  // unknown kinds are dropped
+    if (kind < ParentPost::kClose || kind > ParentPost::kPlaybackStopped)
+        return;  // unknown kinds are dropped
     HWND parent = parent_link::FindParentWindow();
     const HWND controller = owner_.ControllerWindow();
     if (parent != nullptr) {
@@ -50,28 +50,28 @@ void CMsgQueue::SendToParent(int kind, const std::string& text) {
         const WPARAM win = static_cast<WPARAM>(static_cast<LONG_PTR>(winId));
         const WPARAM order = static_cast<WPARAM>(static_cast<LONG_PTR>(orderId));
         switch (kind) {
-            case kClose:
+            case ParentPost::kClose:
                 SendMessageA(parent, parent_messages::kClosed, win, static_cast<LPARAM>(atoi(text.c_str())));
                 break;
-            case kInputEvent:
+            case ParentPost::kInputEvent:
                 SendCopyData(parent, controller, parent_messages::kDataInputEvent, text);
                 break;
-            case kServiceRequest:
+            case ParentPost::kServiceRequest:
                 SendCopyData(parent, controller, parent_messages::kDataServiceRequest, text);
                 break;
-            case kRestart:
+            case ParentPost::kRestart:
                 SendMessageA(parent, parent_messages::kRestartRequest, win, static_cast<LPARAM>(orderId));
                 break;
-            case kRootSwitch:
+            case ParentPost::kRootSwitch:
                 SendMessageA(parent, parent_messages::kRootSwitch, order, 1);
                 break;
-            case kPlanSaved:
+            case ParentPost::kPlanSaved:
                 SendMessageA(parent, parent_messages::kPlanSaved, 0, 0);
                 break;
-            case kNamingClosed:
+            case ParentPost::kNamingClosed:
                 SendMessageA(parent, parent_messages::kNamingClosed, 0, 0);
                 break;
-            case kPlaybackStopped:
+            case ParentPost::kPlaybackStopped:
                 SendMessageA(parent, parent_messages::kPlaybackStopped, order, 0);
                 break;
             default:
@@ -79,5 +79,5 @@ void CMsgQueue::SendToParent(int kind, const std::string& text) {
         }
     }
     // The close notice ends the process whether or not a parent heard it.
-    if (kind == kClose && controller != nullptr) PostMessageA(controller, WM_CLOSE, 1, 0);
+    if (kind == ParentPost::kClose && controller != nullptr) PostMessageA(controller, WM_CLOSE, 1, 0);
 }

@@ -1,11 +1,11 @@
 #include "recording/recode_dlg.h"
 
-#include "app/msg_queue.h"
 #include "common/main_log.h"
 #include "common/message_box.h"
+#include "common/parent_link.h"
 #include "recording/recode_store.h"
 #include "recording/recording_texts.h"
-#include "screen/screen_dlg.h"
+#include "recording/recording_bar.h"
 #include "ui/edit.h"
 
 namespace {
@@ -35,9 +35,9 @@ std::string TrimPlanName(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-CRecodeDlg* CRecodeDlg::Open(CScreenDlg& screen) {
-    auto* dialog = new CRecodeDlg(screen);
-    HWND hwnd = dialog->Create(screen.GetHWND(), kWindowText, WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW);
+CRecodeDlg* CRecodeDlg::Open(CRecordingBar& bar) {
+    auto* dialog = new CRecodeDlg(bar);
+    HWND hwnd = dialog->Create(bar.OwnerWindow(), kWindowText, WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW);
     if (hwnd == nullptr) {
         delete dialog;
         return nullptr;
@@ -72,23 +72,23 @@ void CRecodeDlg::Notify(ui::TNotifyUI& msg) {
 }
 
 void CRecodeDlg::OnSure() {
-    if (screen_ == nullptr) return;
+    if (bar_ == nullptr) return;
     ui::CControlUI* edit = FindControl("filename");
     const std::string name = TrimPlanName(edit != nullptr ? edit->GetText() : std::string());
     if (name.empty()) {
         ShowMessageBoxOK(GetHWND(), recording_text::kEmptyName, recording_text::kBoxTitle, true);
         return;
     }
-    CRecodeStore& store = screen_->RecodeStore();
+    CRecodeStore& store = bar_->RecodeStore();
     if (store.IsNameUsed(name)) {
         ShowMessageBoxOK(GetHWND(), recording_text::kNameUsed, recording_text::kBoxTitle, true);
         return;
     }
     const RecodeFinishResult result = store.Finish(name, false);
     if (result == RecodeFinishResult::Saved) {
-        screen_->ReportStat(kStatPlanSaved);
-        screen_->PostToParent(CMsgQueue::kPlanSaved, std::string());
-        screen_->PostToParent(CMsgQueue::kNamingClosed, std::string());
+        bar_->ReportStat(kStatPlanSaved);
+        bar_->PostToParent(ParentPost::kPlanSaved, std::string());
+        bar_->PostToParent(ParentPost::kNamingClosed, std::string());
     } else if (const char* failure = SaveFailureText(result)) {
         // The parent client is not told of a saved plan that is not in the list.
         if (CMainLog* log = CMainLog::Get())
@@ -99,16 +99,16 @@ void CRecodeDlg::OnSure() {
 }
 
 bool CRecodeDlg::MayClose() {
-    if (screen_ == nullptr) return true;
-    CRecodeStore& store = screen_->RecodeStore();
+    if (bar_ == nullptr) return true;
+    CRecodeStore& store = bar_->RecodeStore();
     if (store.GetState() != RecodeState::Idle) {
         if (ShowMessageBoxOK(GetHWND(), recording_text::kCloseQuestion, recording_text::kBoxTitle))
             return false;
         store.Finish(std::string(), true);
     }
-    CScreenDlg* screen = screen_;
-    screen_ = nullptr;
-    screen->RecodeDlgGone(this, true);
+    CRecordingBar* bar = bar_;
+    bar_ = nullptr;
+    bar->RecodeDlgGone(this, true);
     return true;
 }
 
@@ -120,7 +120,7 @@ LRESULT CRecodeDlg::HandleMessage(UINT message, WPARAM, LPARAM, bool& handled) {
 }
 
 void CRecodeDlg::OnFinalMessage(HWND) {
-    // Gone without a close request (its owner went first): the screen window only forgets it.
-    if (screen_ != nullptr) screen_->RecodeDlgGone(this, false);
+    // Gone without a close request (its owner went first): the bar only forgets it.
+    if (bar_ != nullptr) bar_->RecodeDlgGone(this, false);
     delete this;
 }

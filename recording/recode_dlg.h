@@ -2,8 +2,9 @@
 // empty name and a name already in the plan list, and saves the recording under the name; closed
 // any other way it discards the recording (after asking while one is still open).
 //
-// Life: opened by the screen window without a modal loop; the object deletes itself once its
-// window is gone. It tells the screen window when it closes, so the bar returns to its start.
+// Life: opened by the recording bar without a modal loop, owned by the bar's window; the object
+// deletes itself once its window is gone. It tells the bar when it closes, so the bar returns to
+// its start.
 #pragma once
 
 #include <windows.h>
@@ -12,7 +13,7 @@
 
 #include "ui/skin_window.h"
 
-class CScreenDlg;
+class CRecordingBar;
 
 class CRecodeDlg : public ui::CSkinWindow {
 public:
@@ -20,10 +21,10 @@ public:
     static constexpr const char* kWindowText = "录制";
     static constexpr const char* kDefaultName = "默认方案";
 
-    // Creates the dialog owned by the screen window, shows it and gives it the focus. nullptr
-    // when the window cannot be created. `screen` is borrowed and outlives the dialog's window
-    // (the dialog is an owned window: it goes before its owner).
-    static CRecodeDlg* Open(CScreenDlg& screen);
+    // Creates the dialog owned by the bar's window, shows it and gives it the focus. nullptr
+    // when the window cannot be created. `bar` is borrowed and outlives the dialog's window (the
+    // dialog is an owned window: it goes before its owner).
+    static CRecodeDlg* Open(CRecordingBar& bar);
 
     const char* GetWindowClassName() const override { return kWindowClass; }
     std::string GetSkinFile() override { return "recode.xml"; }
@@ -33,14 +34,14 @@ public:
     void OnFinalMessage(HWND hwnd) override;
 
 private:
-    explicit CRecodeDlg(CScreenDlg& screen) : screen_(&screen) {}
+    explicit CRecodeDlg(CRecordingBar& bar) : bar_(&bar) {}
     ~CRecodeDlg() override = default;
 
     void OnSure();
     // A close request: false keeps the dialog (the user chose to go on with the recording).
     bool MayClose();
 
-    CScreenDlg* screen_;  // borrowed; nullptr once the screen window was told the dialog went
+    CRecordingBar* bar_;  // borrowed; nullptr once the bar was told the dialog went
 };
 
 // The name as the user typed it, without leading and trailing white space.

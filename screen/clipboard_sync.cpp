@@ -1,20 +1,14 @@
 #include "screen/clipboard_sync.h"
 
+#include <atomic>
 #include <cstring>
 
-#include "app/main_wnd.h"
-
 namespace {
 
-// The skip flag lives in the controller window, which is the clipboard viewer. Without a
-// controller (no viewer) there is no notice to skip.
-void SetSkipFlag(bool skip) {
-    if (CMainWnd* controller = CMainWnd::Existing()) controller->SetSkipClipboardChange(skip);
-}
-
-}  // namespace
-
-namespace {
+// The controller is the clipboard viewer. Without it there is no change notice to skip.
+std::atomic<bool> g_controllerPresent{false};
+// Raised when the program itself wrote the clipboard; the viewer's next notice clears it.
+std::atomic<bool> g_ownWrite{false};
 
 // Another program (a clipboard manager, the one that just copied) may hold the clipboard open
 // for a moment: ask again a few times before giving up.
@@ -67,10 +61,19 @@ bool SetClipboardText(const std::string& text) {
     }
     // Raised before the clipboard changes: the viewer's notice may be handled on the window
     // thread before this thread goes on, and must already find the flag.
-    SetSkipFlag(true);
+    if (g_controllerPresent.load()) g_ownWrite = true;
     EmptyClipboard();
     const bool stored = SetClipboardData(CF_TEXT, block) != nullptr;
     if (!stored) GlobalFree(block);
     CloseClipboard();
     return stored;
+}
+
+void SetClipboardControllerPresent(bool present) {
+    g_controllerPresent = present;
+    if (!present) g_ownWrite = false;
+}
+
+bool TakeOwnClipboardWrite() {
+    return g_controllerPresent.load() && g_ownWrite.exchange(false);
 }

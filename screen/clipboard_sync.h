@@ -24,3 +24,10 @@ ClipboardRead ReadClipboardText(HWND owner, size_t limit, std::string* text);
 // it on its own thread). The controller's next clipboard notice, caused by this write, is then
 // not sent back to the phone. False when the clipboard could not be written.
 bool SetClipboardText(const std::string& text);
+
+// The controller window, the clipboard viewer, exists (from its creation to its deletion); only
+// then is the viewer's notice of the program's own write skipped.
+void SetClipboardControllerPresent(bool present);
+// True once after SetClipboardText wrote the clipboard while the controller exists: the change
+// notice of that write is not sent back to the phone.
+bool TakeOwnClipboardWrite();

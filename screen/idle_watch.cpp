@@ -4,7 +4,9 @@
 
 #include "common/message_box.h"
 #include "common/thread_start.h"
+#include "interfaces/parent_messages.h"
 #include "screen/screen_dlg.h"
+#include "video/surface_status.h"
 
 namespace {
 

@@ -1,35 +1,26 @@
 #include "screen/inbound_commands.h"
 
-#include <atomic>
-#include <memory>
-#include <mutex>
 #include <utility>
 
+#include "common/handle.h"
 #include "common/json.h"
 #include "common/main_log.h"
 #include "common/thread_start.h"
+#include "common/window_post.h"
 #include "interfaces/parent_messages.h"
 #include "screen/input_routing.h"
+#include "screen/library_links.h"
 #include "screen/screen_dlg.h"
 #include "ui/popup_menu.h"
 #include "video/media_link.h"
-#include "video/vedio_ui.h"
+#include "video/surface_status.h"
 
-namespace inbound {
 namespace {
 
-std::mutex g_shellLock;
-ShellCommandHandler g_shellHandler;  // guarded by g_shellLock
-std::atomic<unsigned> g_relaunchDelayMs{kRelaunchDelayMs};
-// Set while a relaunch runs: a second one arriving meanwhile is dropped.
-std::atomic<bool> g_relaunchGuard{false};
+std::atomic<unsigned> g_relaunchDelayMs{inbound::kRelaunchDelayMs};
 
 CMainLog* Log() {
     return CMainLog::Get();
-}
-
-bool PostToWindow(std::function<void(CScreenDlg&)> run) {
-    return CScreenDlg::PostTask(std::move(run));
 }
 
 // One-shot handler thread; it owns its copy of the text and is not waited for.
@@ -39,24 +30,10 @@ void RunDetached(std::function<void()> work) {
     }
 }
 
-void RunShellCommand(const std::string& text) {
-    ShellCommandHandler handler;
-    {
-        std::lock_guard<std::mutex> guard(g_shellLock);
-        handler = g_shellHandler;
-    }
-    if (handler) {
-        handler(text);
-    } else if (CMainLog* log = Log()) {
-        log->Write("shell command dropped: no handler");
-    }
-}
-
-void UpdateRights(const std::string& text) {
-    LaunchParams probe;
-    if (!ApplyRights(text, probe)) return;  // not JSON: nothing changes
-    PostToWindow(
-        [text](CScreenDlg& screen) { screen.EditParams([&](LaunchParams& p) { ApplyRights(text, p); }); });
+// Carries a step to the window thread; false when the window is gone. The step runs only while
+// the window exists, so it may use the window object.
+bool PostToWindow(HWND window, std::function<void()> step) {
+    return PostWindowTask(window, std::move(step));
 }
 
 // What the first window step of a relaunch decided.
@@ -65,39 +42,21 @@ struct RelaunchStep {
     std::atomic<bool> proceed{false};
 };
 
-void ApplyModeLayout(CScreenDlg& screen, bool restartPending) {
-    switch (screen.Params().nVideoMode) {
-        case 0:
-            screen.ShowNormalLayout();
-            break;
-        // A restart the window asked for keeps its recording bar as it is.
-        case 1:
-            if (!restartPending) screen.ShowRecordingLayout();
-            break;
-        case 2:
-            screen.ShowPlaybackLayout();
-            break;
-        case 3:
-            screen.ShowMacroLayout();
-            break;
-        default:
-            break;
-    }
-}
-
 // Steps on the window thread after the pause: the new launch takes over and starts.
 void FinishRelaunch(CScreenDlg& screen, const std::string& text, const LaunchParams& fresh) {
     screen.SetLaunchText(text);
     screen.SetParams(fresh, true);
     if (CMainLog* log = Log()) log->WriteText(text);
     screen.UpdateTitle();
-    const bool restartPending = screen.RestartPending();
-    ApplyModeLayout(screen, restartPending);
+    // A restart the window asked for keeps its recording bar as it is.
+    screen.ShowModeLayout(screen.RestartPending());
     screen.SetRestartPending(false);
     screen.StartVideoOrPreview();
 }
 
 }  // namespace
+
+namespace inbound {
 
 std::string ReceivedText(const void* data, size_t size) {
     if (data == nullptr || size == 0) return std::string();
@@ -124,56 +83,51 @@ bool ApplyRights(const std::string& text, LaunchParams& params) {
     return true;
 }
 
-void SetShellCommandHandler(ShellCommandHandler handler) {
-    std::lock_guard<std::mutex> guard(g_shellLock);
-    g_shellHandler = std::move(handler);
-}
-
 void SetRelaunchDelayMs(unsigned ms) {
     g_relaunchDelayMs = ms;
 }
 
-bool RelaunchRunning() {
-    return g_relaunchGuard.load();
-}
+}  // namespace inbound
 
-void Relaunch(const std::string& text) {
-    if (g_relaunchGuard.exchange(true)) return;
+CInboundCommands::CInboundCommands(CScreenDlg& screen)
+    : screen_(screen), relaunch_(std::make_shared<RelaunchState>()) {}
+
+void CInboundCommands::Relaunch(const std::shared_ptr<RelaunchState>& state, HWND window, CScreenDlg* screen,
+                                const std::string& text) {
+    if (state->running.exchange(true)) return;
     LaunchParams fresh;
     if (!ParseLaunchParams(text, fresh)) {
         if (CMainLog* log = Log()) log->Write("relaunch refused");
-        g_relaunchGuard = false;
+        state->running = false;
         return;
     }
     auto step = std::make_shared<RelaunchStep>();
-    const bool posted = PostToWindow([step, fresh](CScreenDlg& screen) {
-        const LaunchParams current = screen.Params();
-        if (fresh.nOrderID == current.nOrderID && screen.SurfaceStatusNow() == Live &&
+    const bool posted = PostToWindow(window, [screen, step, fresh] {
+        const LaunchParams current = screen->Params();
+        if (fresh.nOrderID == current.nOrderID && screen->SurfaceStatusNow() == Live &&
             fresh.nPngMode == current.nPngMode) {
             SetEvent(step->done.Get());  // the running video goes on
             return;
         }
-        screen.StopIdleWatch();
-        screen.StopVideo(Live);
+        screen->StopIdleWatch();
+        screen->StopVideo(Live);
         step->proceed = true;
         SetEvent(step->done.Get());
     });
     // The window may go away before it runs the step; then nothing more is done.
     if (!posted || WaitForSingleObject(step->done.Get(), 10000) != WAIT_OBJECT_0 || !step->proceed) {
-        g_relaunchGuard = false;
+        state->running = false;
         return;
     }
     Sleep(g_relaunchDelayMs.load());
-    const bool finished = PostToWindow([text, fresh](CScreenDlg& screen) {
-        FinishRelaunch(screen, text, fresh);
-        g_relaunchGuard = false;
+    const bool finished = PostToWindow(window, [screen, state, text, fresh] {
+        FinishRelaunch(*screen, text, fresh);
+        state->running = false;
     });
-    if (!finished) g_relaunchGuard = false;
+    if (!finished) state->running = false;
 }
 
-}  // namespace inbound
-
-bool CScreenDlg::HandleInboundMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+bool CInboundCommands::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
     result = 0;
     if (message == ui::kMenuCommandMessage) {
         // Nothing to do on this window. Its lParam is not freed: this window opens no menu, so
@@ -191,21 +145,30 @@ bool CScreenDlg::HandleInboundMessage(UINT message, WPARAM, LPARAM lParam, LRESU
         return true;
     }
     std::string text = inbound::ReceivedText(block->lpData, block->cbData);
+    const HWND window = screen_.GetHWND();
+    CScreenDlg* screen = &screen_;
     switch (block->dwData) {
         case parent_messages::kDataShellCommand:
-            inbound::RunDetached([text]() { inbound::RunShellCommand(text); });
+            RunDetached([text]() { RunConsoleCommand(text); });
             break;
         case parent_messages::kDataRightsUpdate:
-            inbound::RunDetached([text]() { inbound::UpdateRights(text); });
+            RunDetached([text, window, screen]() {
+                LaunchParams probe;
+                if (!inbound::ApplyRights(text, probe)) return;  // not JSON: nothing changes
+                PostToWindow(window, [text, screen] {
+                    screen->EditParams([&](LaunchParams& p) { inbound::ApplyRights(text, p); });
+                });
+            });
             break;
         case parent_messages::kDataMicrophoneText:
             // While the group sync runs the phone's microphone is not fed from this window.
-            if (Params().nShowMult != kSyncRunning) {
-                inbound::RunDetached([text]() { CMediaLink::GetInstance().SetMicInput(text); });
+            if (screen_.Params().nShowMult != kSyncRunning) {
+                RunDetached([text]() { CMediaLink::GetInstance().SetMicInput(text); });
             }
             break;
         default:
-            inbound::RunDetached([text]() { inbound::Relaunch(text); });
+            RunDetached(
+                [state = relaunch_, window, screen, text]() { Relaunch(state, window, screen, text); });
             break;
     }
     return true;

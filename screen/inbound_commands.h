@@ -1,14 +1,19 @@
-// What the parent client and the shell console send to the running screen window as WM_COPYDATA:
-// console commands, rights, microphone text and relaunch objects (the data kinds of
-// interfaces/parent_messages.h). Each is handled on a thread of its own with the text of its own message;
-// what changes the window is carried to the window thread with CScreenDlg::PostTask.
+// CInboundCommands: what the parent client and the shell console send to the running phone window
+// as WM_COPYDATA: console commands, rights, microphone text and relaunch objects (the data kinds of
+// interfaces/parent_messages.h). Each is handled on a thread of its own with the text of its own
+// message; what changes the window is carried to the window thread as a posted task.
 #pragma once
 
+#include <windows.h>
+
+#include <atomic>
 #include <cstddef>
-#include <functional>
+#include <memory>
 #include <string>
 
-#include "app/launch_params.h"
+#include "common/launch_params.h"
+
+class CScreenDlg;
 
 namespace inbound {
 
@@ -25,18 +30,39 @@ std::string ReceivedText(const void* data, size_t size);
 // their values. False (nothing changed) when the text is no JSON object.
 bool ApplyRights(const std::string& text, LaunchParams& params);
 
-// Runs a console command (on the handler's own thread). Set by whoever owns the shell command
-// handling; without one, console commands are logged and dropped.
-using ShellCommandHandler = std::function<void(const std::string& text)>;
-void SetShellCommandHandler(ShellCommandHandler handler);
-
-// For tests: the relaunch pause (default kRelaunchDelayMs).
+// For tests: the relaunch pause (default kRelaunchDelayMs), for every window.
 void SetRelaunchDelayMs(unsigned ms);
-// True while a relaunch runs.
-bool RelaunchRunning();
-
-// Applies a fresh launch object to the running window (on the calling thread, which it blocks
-// for the pause). Dropped while another relaunch runs or when the object is refused.
-void Relaunch(const std::string& text);
 
 }  // namespace inbound
+
+class CInboundCommands {
+public:
+    // `screen` is borrowed: the window that owns this object.
+    explicit CInboundCommands(CScreenDlg& screen);
+    CInboundCommands(const CInboundCommands&) = delete;
+    CInboundCommands& operator=(const CInboundCommands&) = delete;
+
+    // WM_COPYDATA (and the toolkit's menu command, which this window never sends itself). True
+    // when the message was one of these; `result` is then 0.
+    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    // True while a relaunch of this window runs.
+    bool RelaunchRunning() const { return relaunch_->running.load(); }
+
+private:
+    // What a relaunch thread shares with the window; the thread keeps it alive, so a window that
+    // goes while a relaunch waits leaves the thread nothing to touch but this.
+    struct RelaunchState {
+        std::atomic<bool> running{false};  // the relaunch guard
+    };
+
+    // Applies a fresh launch object to the running window (on the calling thread, which it blocks
+    // for the pause). Dropped while another relaunch of this window runs or when the object is
+    // refused. Only `state` and the window handle are used on the calling thread; the window
+    // object itself only in the steps posted to it, which run while the window exists.
+    static void Relaunch(const std::shared_ptr<RelaunchState>& state, HWND window, CScreenDlg* screen,
+                         const std::string& text);
+
+    CScreenDlg& screen_;  // borrowed
+    std::shared_ptr<RelaunchState> relaunch_;
+};

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/launch_params.h"
+#include "common/launch_params.h"
 #include "common/json.h"
+
 namespace {
 
 cJSON* NewEvent(const char* fun, int nOrderID) {

@@ -1,13 +1,12 @@
 #include "screen/input_routing.h"
 
-#include "app/msg_queue.h"
 #include "common/message_box.h"
 #include "recording/recode_store.h"
 #include "screen/screen_dlg.h"
 
 void RouteInputEvent(CScreenDlg& screen, const std::string& text, MediaEventFn mediaFunction) {
     if (screen.Params().nShowMult == kSyncRunning) {
-        screen.PostToParent(CMsgQueue::kInputEvent, text);
+        screen.PostToParent(ParentPost::kInputEvent, text);
         return;
     }
     (CMediaLink::GetInstance().*mediaFunction)(text);

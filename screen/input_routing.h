@@ -12,8 +12,6 @@ class CScreenDlg;
 // A function of the media library binding taking the event text.
 using MediaEventFn = std::string (CMediaLink::*)(const std::string& text);
 
-constexpr int kSyncRunning = 2;  // "nShowMult" while the group sync runs
-
 // Routes one event text (any thread).
 void RouteInputEvent(CScreenDlg& screen, const std::string& text, MediaEventFn mediaFunction);
 

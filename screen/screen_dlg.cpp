@@ -1,17 +1,20 @@
 #include "screen/screen_dlg.h"
 
-#include <ctime>
-
-#include "app/msg_queue.h"
-#include "app/parent_link.h"
 #include "common/main_log.h"
 #include "common/message_box.h"
 #include "common/thread_start.h"
 #include "common/window_post.h"
+#include "interfaces/parent_messages.h"
+#include "recording/recording_bar.h"
 #include "screen/idle_watch.h"
-#include "screen/tool_links.h"
-#include "screen/input_forwarding.h"
-#include "video/screen_video.h"
+#include "screen/inbound_commands.h"
+#include "screen/library_links.h"
+#include "screen/report_stat.h"
+#include "screen/screen_input.h"
+#include "screen/screen_recording_host.h"
+#include "screen/screen_tools.h"
+#include "screen/screen_video.h"
+#include "video/surface_status.h"
 
 namespace {
 
@@ -19,24 +22,28 @@ constexpr UINT kIconResource = 131;
 constexpr int kStatSetUp = 100000;
 // Action code of the close notice reported directly to the parent client.
 constexpr int kCloseActionCode = 8002;
-constexpr WPARAM kCloseOnLibraryRequest = 1;
-constexpr WPARAM kCloseWithoutQuestion = 2;
 constexpr int kPreviewMode = 1;
 
-std::atomic<CScreenDlg*> g_current{nullptr};
-std::atomic<HWND> g_currentHandle{nullptr};
 // The close procedure runs once per process.
 std::atomic<bool> g_closing{false};
 
 }  // namespace
 
 std::unique_ptr<IScreenWindow> CreateScreenWindow(const LaunchParams& params, const std::string& launchText,
-                                                  CMsgQueue& queue) {
-    return std::make_unique<CScreenDlg>(params, launchText, queue);
+                                                  IParentLink& parent) {
+    return std::make_unique<CScreenDlg>(params, launchText, parent);
 }
 
-CScreenDlg::CScreenDlg(const LaunchParams& params, const std::string& launchText, CMsgQueue& queue)
-    : launchText_(launchText), queue_(queue) {
+CScreenDlg::CScreenDlg(const LaunchParams& params, const std::string& launchText, IParentLink& parent)
+    : launchText_(launchText),
+      parent_(parent),
+      video_(std::make_unique<CScreenVideo>(*this)),
+      input_(std::make_unique<CScreenInput>(*this)),
+      tools_(std::make_unique<CScreenTools>(*this)),
+      recordingHost_(std::make_unique<CScreenRecordingHost>(*this)),
+      recordingBar_(std::make_unique<CRecordingBar>(*recordingHost_)),
+      inbound_(std::make_unique<CInboundCommands>(*this)),
+      links_(std::make_unique<CLibraryLinks>(*this)) {
     SetParams(params, false);
     LoadGeometry();
 }
@@ -45,14 +52,6 @@ CScreenDlg::~CScreenDlg() {
     StopIdleWatch();
     HWND hwnd = GetHWND();
     if (hwnd != nullptr && IsWindow(hwnd)) DestroyWindow(hwnd);
-}
-
-CScreenDlg* CScreenDlg::Current() {
-    return g_current.load();
-}
-
-HWND CScreenDlg::CurrentHandle() {
-    return g_currentHandle.load();
 }
 
 bool CScreenDlg::ClosingStarted() {
@@ -131,7 +130,11 @@ void CScreenDlg::SetParams(const LaunchParams& params, bool keepShowMult) {
 }
 
 void CScreenDlg::PostToParent(int kind, const std::string& text) {
-    queue_.PostToParent(kind, text);
+    parent_.PostToParent(kind, text);
+}
+
+void CScreenDlg::ReportStat(int code) {
+    ::ReportStat(Params(), code);
 }
 
 void CScreenDlg::TouchActivity() {
@@ -145,26 +148,49 @@ void CScreenDlg::TouchActivity() {
     lastActivity_ = (ticks - kTicksFrom1601To1970) / kTicksPerSecond;
 }
 
-bool CScreenDlg::PostTask(std::function<void(CScreenDlg& screen)> task) {
-    if (!task) return false;
-    return PostWindowTask(CurrentHandle(), [task = std::move(task)] {
-        if (CScreenDlg* screen = Current()) task(*screen);
-    });
+// ---- what the window forwards to its concerns ----
+
+void CScreenDlg::StartVideoOrPreview() {
+    video_->StartVideoOrPreview();
 }
 
+CVedioUI* CScreenDlg::Surface() const {
+    return video_->Surface();
+}
+
+int CScreenDlg::SurfaceStatusNow() const {
+    return video_->StatusNow();
+}
+
+void CScreenDlg::StopVideo(int status) {
+    video_->StopVideo(status);
+}
+
+void CScreenDlg::RecordingStartAction() {
+    recordingBar_->StartRecording();
+}
+
+void CScreenDlg::RecordingPauseAction() {
+    recordingBar_->PauseRecording();
+}
+
+void CScreenDlg::RecordingStopAction() {
+    recordingBar_->StopRecording();
+}
+
+void CScreenDlg::OnClipboardChanged() {
+    input_->OnClipboardChanged();
+}
+
+// ---- toolkit window ----
+
 ui::CControlUI* CScreenDlg::CreateControl(const std::string& type) {
-    if (ui::NameEquals(type, "Vedio")) {
-        surfaceMade_ = true;
-        return CreateVedioSurface(*this);
-    }
+    if (ui::NameEquals(type, "Vedio")) return video_->CreateSurface();
     return nullptr;
 }
 
 void CScreenDlg::InitWindow() {
-    g_current = this;
-    g_currentHandle = GetHWND();
-    InstallInputForwarding();
-    InstallToolLinks();
+    links_->Attach();
     SetUpWindow();
 }
 
@@ -174,22 +200,7 @@ void CScreenDlg::SetUpWindow() {
         if (ui::CControlUI* control = FindControl(name)) control->SetVisible(false);
     }
     UpdateTitle();
-    switch (Params().nVideoMode) {
-        case kNormalMode:
-            ShowNormalLayout();
-            break;
-        case kRecordingMode:
-            ShowRecordingLayout();
-            break;
-        case kPlaybackMode:
-            ShowPlaybackLayout();
-            break;
-        case kMacroMode:
-            ShowMacroLayout();
-            break;
-        default:
-            break;
-    }
+    ShowModeLayout(false);
     ApplySizeLimits();
     RECT rc;
     GetWindowRect(GetHWND(), &rc);
@@ -207,7 +218,8 @@ void CScreenDlg::Notify(ui::TNotifyUI& msg) {
             return;
         }
     }
-    if (HandleKeyButtonNotify(msg) || HandleRecordingNotify(msg) || HandleToolNotify(msg)) return;
+    if (input_->HandleKeyButtonNotify(msg) || recordingBar_->HandleNotify(msg) || tools_->HandleNotify(msg))
+        return;
     ui::CSkinWindow::Notify(msg);
 }
 
@@ -236,7 +248,7 @@ LRESULT CScreenDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bo
             }
             break;
         case WM_TIMER:
-            if (HandleRecordingTimer(wParam)) {
+            if (recordingBar_->HandleTimer(wParam)) {
                 handled = true;
                 return 0;
             }
@@ -244,58 +256,63 @@ LRESULT CScreenDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bo
         case WM_CLOSE:
             OnCloseRequest(wParam, handled);
             return 0;
-        case parent_messages::kBringToFront:
-            BringToFront();
-            handled = true;
-            return 0;
-        case parent_messages::kErrorDisplay:
-            // Only texts this process posted; the value of a foreign message is left alone.
-            if (std::unique_ptr<char[]> text = TakePostedText(wParam)) ShowErrorNote(text.release());
-            handled = true;
-            return 0;
-        case parent_messages::kShowTip: {
-            std::unique_ptr<char[]> text = TakePostedText(wParam);
-            if (text && text[0] != 0) ShowMessageTip(GetHWND(), text.get());
-            handled = true;
-            return 0;
-        }
-        case parent_messages::kStartIdleWatch:
-            StartIdleWatch();
-            handled = true;
-            return 0;
-        case parent_messages::kOrientation:
-            SetOrientation(static_cast<int>(wParam));
-            handled = true;
-            return 0;
-        case parent_messages::kIdleCut:
-            StopVideo(IdleCut);
-            handled = true;
-            return 0;
-        case parent_messages::kShakeWindow:
-            ShakeWindow();
-            handled = true;
-            return 0;
-        case kWindowTaskMessage:
-            RunPostedTask(lParam);
-            handled = true;
-            return 0;
         default:
             break;
     }
-    if (HandleInputMessage(message, wParam, lParam, result) ||
-        HandleInboundMessage(message, wParam, lParam, result)) {
+    if (HandlePostedMessage(message, wParam, lParam)) {
+        handled = true;
+        return 0;
+    }
+    if (input_->HandleMessage(message, wParam, lParam, result) ||
+        inbound_->HandleMessage(message, wParam, lParam, result)) {
         handled = true;
         return result;
     }
     return 0;
 }
 
+bool CScreenDlg::HandlePostedMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case parent_messages::kBringToFront:
+            BringToFront();
+            return true;
+        case parent_messages::kErrorDisplay:
+            // Only texts this process posted; the value of a foreign message is left alone.
+            if (std::unique_ptr<char[]> text = TakePostedText(wParam)) video_->ShowErrorNote(std::move(text));
+            return true;
+        case parent_messages::kShowTip: {
+            std::unique_ptr<char[]> text = TakePostedText(wParam);
+            if (text && text[0] != 0) ShowMessageTip(GetHWND(), text.get());
+            return true;
+        }
+        case parent_messages::kStartIdleWatch:
+            StartIdleWatch();
+            return true;
+        case parent_messages::kOrientation:
+            SetOrientation(static_cast<int>(wParam));
+            return true;
+        case parent_messages::kIdleCut:
+            StopVideo(IdleCut);
+            return true;
+        case parent_messages::kShakeWindow:
+            ShakeWindow();
+            return true;
+        case kWindowTaskMessage:
+            RunPostedTask(lParam);  // only tasks this process posted
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ---- close ----
+
 void CScreenDlg::OnCloseRequest(WPARAM reason, bool& handled) {
-    if (reason != kCloseWithoutQuestion && !ConfirmCloseWhileRecording()) {
+    if (reason != parent_messages::kCloseWithoutQuestion && !recordingBar_->ConfirmCloseWhileRecording()) {
         handled = true;  // the user keeps the window
         return;
     }
-    if (Params().nVideoMode == kPlaybackMode) PostToParent(CMsgQueue::kPlaybackStopped, std::string());
+    if (Params().nVideoMode == kPlaybackMode) PostToParent(ParentPost::kPlaybackStopped, std::string());
     CloseScreen(static_cast<int>(reason));
     // The toolkit's own handling destroys the window.
 }
@@ -308,21 +325,26 @@ void CScreenDlg::CloseScreen(int reason) {
     // Tells the parent at once (not through the queue) that the window goes.
     parent_link::SendDirectReport(LaunchText(), kCloseActionCode);
     StopVideo(Stopped);
-    PostToParent(CMsgQueue::kClose, reason == static_cast<int>(kCloseOnLibraryRequest) ? "1" : "0");
+    PostToParent(ParentPost::kClose,
+                 reason == static_cast<int>(parent_messages::kCloseOnLibraryRequest) ? "1" : "0");
 }
 
 void CScreenDlg::OnFinalMessage(HWND) {
-    g_current = nullptr;
-    g_currentHandle = nullptr;
+    // From here on the libraries' threads find no window, and the control tree with the surface
+    // is gone.
+    links_->Detach();
+    video_->ForgetSurface();
     StopIdleWatch();
     // Tasks still posted to the window are gone with it; their objects are leaked rather than
     // run against a dead window. They are few and only at the very end of the process.
 }
 
+// ---- console, front, shake ----
+
 void CScreenDlg::SetConsoleWindow(HWND console) {
     console_ = console;
     // The window thread places it, as it does whenever the window moves.
-    HWND hwnd = CurrentHandle();
+    HWND hwnd = GetHWND();
     if (console != nullptr && hwnd != nullptr) PostMessageA(hwnd, WM_MOVE, 0, 0);
 }
 
@@ -351,7 +373,7 @@ void CScreenDlg::BringToFront() {
 
 namespace {
 
-void ShakeThread(HWND hwnd) {
+void Shake(HWND hwnd) {
     RECT rc;
     if (!GetWindowRect(hwnd, &rc)) return;
     const POINT steps[4] = {
@@ -370,5 +392,5 @@ void ShakeThread(HWND hwnd) {
 
 void CScreenDlg::ShakeWindow() {
     HWND hwnd = GetHWND();
-    StartDetachedThread([hwnd] { ShakeThread(hwnd); });
+    StartDetachedThread([hwnd] { Shake(hwnd); });
 }

@@ -1,54 +1,40 @@
-// CScreenDlg: the one visible window of the program. It shows the phone's screen (the video
-// surface, or still pictures in preview mode), the title bar with the group-sync and preview
-// switches, the tool column and, in the recording modes, the recording bar.
-//
-// Its members are defined in several files, one concern each:
-//   screen/screen_dlg.cpp        set-up, parameters, window messages, close procedure
-//   screen/screen_layout.cpp     mode layouts, switches, size limits, tool column, orientation
-//   screen/screen_geometry.cpp   the saved window size
-//   screen/idle_watch.cpp        the cut of the video after a long time without input
-//   screen/report_stat.cpp       usage events for the statistics program
-//   video/screen_video.cpp       the video surface, its stop and the error display
-//   screen/screen_input.cpp      touches, keys, text and clipboard
-//   screen/screen_tools.cpp      the tool buttons
-//   screen/inbound_commands.cpp  what the parent client and the console send
-//   recording/recording_window.cpp  recording bar, playback and macro modes
+// CScreenDlg: the one visible window of the program. It keeps the window itself: its launch
+// values, layout, sizes, title-bar switches, tool column and close procedure. Each concern it
+// hosts is an object of its own that the window owns and hands its events to:
+//   CScreenVideo      (screen/screen_video)      the video surface, its start and stop, the error display
+//   CScreenInput      (screen/screen_input)      touches, keys, text, input method and clipboard
+//   CScreenTools      (screen/screen_tools)      the tool buttons and title-bar switches
+//   CRecordingBar     (recording/recording_bar)  recording bar, playback and macro modes
+//   CInboundCommands  (screen/inbound_commands)  what the parent client and the console send
+//   CLibraryLinks     (screen/library_links)     the outside libraries' events and the media port
+//   CIdleWatch        (screen/idle_watch)        the cut of the video after a long time without input
+// Its own members are defined in screen_dlg.cpp (set-up, messages, close), screen_layout.cpp
+// (mode layouts, switches, size limits, tool column, orientation) and screen_geometry.cpp (the
+// saved window size).
 #pragma once
 
 #include <windows.h>
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
-#include "app/launch_params.h"
-#include "app/screen_window.h"
-#include "interfaces/parent_messages.h"
+#include "common/launch_params.h"
+#include "common/parent_link.h"
+#include "screen/screen_window.h"
 #include "ui/skin_window.h"
 
-class CMsgQueue;
 class CVedioUI;
 class CIdleWatch;
-class CRecodeDlg;
-class CRecodeStore;
-
-// Status of the video surface.
-enum SurfaceStatus : int {
-    Live = 0,
-    Stopped = 1,
-    Unsupported = 3,
-    ConnectFailed = 4,
-    IdleCut = 7,
-};
-
-// Window modes ("nVideoMode" of the launch object).
-constexpr int kNormalMode = 0;
-constexpr int kRecordingMode = 1;  // the recording bar
-constexpr int kPlaybackMode = 2;   // a plan is played back, with its countdown
-constexpr int kMacroMode = 3;      // a macro plan runs
+class CInboundCommands;
+class CLibraryLinks;
+class CRecordingBar;
+class CScreenInput;
+class CScreenRecordingHost;
+class CScreenTools;
+class CScreenVideo;
 
 class CScreenDlg : public ui::CSkinWindow, public IScreenWindow {
 public:
@@ -56,24 +42,19 @@ public:
     static constexpr int kRecordingBarHeight = 30;
     static constexpr int kExtraColumnWidth = 30;
 
-    CScreenDlg(const LaunchParams& params, const std::string& launchText, CMsgQueue& queue);
+    // `parent` is borrowed: the controller's queue, which outlives the window.
+    CScreenDlg(const LaunchParams& params, const std::string& launchText, IParentLink& parent);
     ~CScreenDlg() override;
-
-    // The one screen window while its native window exists, else nullptr. Any thread; the
-    // object itself may be used from other threads only through the members marked so.
-    static CScreenDlg* Current();
-    // Its native window, or nullptr. Any thread.
-    static HWND CurrentHandle();
 
     // ---- IScreenWindow ----
     bool CreateAndShow() override;
-    void StartVideoOrPreview() override;  // video/screen_video.cpp
+    void StartVideoOrPreview() override;
     HWND Handle() const override { return GetHWND(); }
     void CurrentIds(int& nWinID, int& nOrderID) const override;
-    void RecordingStartAction() override;  // recording/recording_window.cpp
+    void RecordingStartAction() override;
     void RecordingPauseAction() override;
     void RecordingStopAction() override;
-    void OnClipboardChanged() override;  // screen/screen_input.cpp
+    void OnClipboardChanged() override;
 
     // ---- toolkit window ----
     const char* GetWindowClassName() const override { return kWindowClass; }
@@ -91,7 +72,7 @@ public:
     // "nPngMode" and "nRecodeTime" only while no restart is pending.
     void SetParams(const LaunchParams& params, bool keepShowMult);
     void SetLaunchText(const std::string& text);
-    // Changes one value of the live parameters (the window thread's own switches).
+    // Changes values of the live parameters (the window thread's own switches).
     template <class F>
     void EditParams(F&& edit) {
         std::lock_guard<std::mutex> guard(paramsLock_);
@@ -100,12 +81,12 @@ public:
     bool RestartPending() const { return restartPending_.load(); }
     void SetRestartPending(bool pending) { restartPending_ = pending; }
 
-    // ---- services for the other parts of the window (any thread) ----
+    // ---- services for the concerns (any thread) ----
     void PostToParent(int kind, const std::string& text);
+    // The controller window (nullptr without one).
+    HWND ControllerWindow() const { return parent_.SenderWindow(); }
     // Starts the statistics program with the event code (only when "nOrderID" is not 0).
     void ReportStat(int code);
-    // Carries work to the window thread; false (task dropped) when the window is gone.
-    static bool PostTask(std::function<void(CScreenDlg& screen)> task);
     // lastActivity ← now (seconds since 1970).
     void TouchActivity();
     int64_t LastActivity() const { return lastActivity_.load(); }
@@ -116,10 +97,12 @@ public:
     void SetConsoleWindow(HWND console);
     int Orientation() const { return orientation_.load(); }
     bool ExtraBarShown() const { return extraBarShown_; }
-    CMsgQueue& Queue() { return queue_; }
 
     // ---- layout (window thread; screen/screen_layout.cpp) ----
     void UpdateTitle();
+    // The layout of the window's mode ("nVideoMode"): normal, recording (left as it is with
+    // keepRecordingBar), playback or macro plan.
+    void ShowModeLayout(bool keepRecordingBar);
     void ShowNormalLayout();
     void UpdateSyncButton();
     void UpdatePreviewUi(bool resetSelection);
@@ -134,74 +117,40 @@ public:
     int SavedWidth() const { return width_; }
     int SavedHeight() const { return height_; }
 
-    // ---- mode layouts, recording bar, playback and macro modes (recording/recording_window.cpp) ----
-    void ShowRecordingLayout();
-    void ShowPlaybackLayout();
-    void ShowMacroLayout();
-    // F4/"start", F5/"pause", F6/"stop": each acts only when the mode and the store allow.
-    void StartRecording();
-    void PauseRecording();
-    void StopRecording();
-    // "stop" in playback mode / "macrobtn": tell the parent client and leave the mode.
-    void StopPlayback();
-    void StopMacroPlan();
-    // The recording store the window drives: the process's store unless one was set (tests).
-    CRecodeStore& RecodeStore() const;
-    void SetRecodeStore(CRecodeStore* store) { recodeStore_ = store; }
-    // The open naming dialog, or nullptr.
-    CRecodeDlg* RecodeDlg() const { return recodeDlg_; }
-    // The naming dialog went; with resetBar the recording bar returns to its start.
-    void RecodeDlgGone(CRecodeDlg* dialog, bool resetBar);
-    // Period of the recording clock and the playback countdown (1000 ms); tests shorten it.
-    static void SetRecordingTimerPeriod(UINT milliseconds);
-
     // ---- idle cut (screen/idle_watch.cpp) ----
     void StartIdleWatch();
     void StopIdleWatch();
 
-    // ---- video (video/screen_video.cpp) ----
-    CVedioUI* Surface() const { return surface_; }
-    void SetSurface(CVedioUI* surface) { surface_ = surface; }
-    // Status of the surface; Stopped when there is none. Any thread.
+    // ---- the hosted concerns ----
+    CScreenVideo& Video() { return *video_; }
+    CScreenInput& Input() { return *input_; }
+    CRecordingBar& RecordingBar() { return *recordingBar_; }
+    CInboundCommands& Inbound() { return *inbound_; }
+    // The video surface, or nullptr; its status (Stopped when there is none, any thread); a stop.
+    CVedioUI* Surface() const;
     int SurfaceStatusNow() const;
-    // Hands the orientation to the surface (and so to the player).
-    void SetSurfaceRotation(int value);
     void StopVideo(int status);
-    // Error display of a JSON note (takes ownership of the text).
-    void ShowErrorNote(char* text);
 
     // ---- close ----
     void CloseScreen(int reason);
     static bool ClosingStarted();
 
 private:
-    // Hooks of the other parts of the window; each returns true when it handled the event.
-    bool HandleToolNotify(ui::TNotifyUI& msg);       // screen/screen_tools.cpp
-    bool HandleKeyButtonNotify(ui::TNotifyUI& msg);  // screen/screen_input.cpp
-    bool HandleRecordingNotify(ui::TNotifyUI& msg);  // recording/recording_window.cpp
-    bool HandleInputMessage(UINT message, WPARAM wParam, LPARAM lParam,
-                            LRESULT& result);  // screen/screen_input.cpp
-    bool HandleInboundMessage(UINT message, WPARAM wParam, LPARAM lParam,
-                              LRESULT& result);  // screen/inbound_commands.cpp
-    bool HandleRecordingTimer(WPARAM timerId);   // recording/recording_window.cpp
-    // Asked before a close while recording; false keeps the window.
-    bool ConfirmCloseWhileRecording();  // recording/recording_window.cpp
-    // One step of the playback countdown: shows the remaining seconds, then counts one down.
-    void CountdownStep();  // recording/recording_window.cpp
-
     void SetUpWindow();
     void OnSize();
     void OnMove();
     void BringToFront();
     void ShakeWindow();
     void OnCloseRequest(WPARAM reason, bool& handled);
+    // The posted messages of interfaces/parent_messages.h and the posted tasks.
+    bool HandlePostedMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void LoadGeometry();
     void SaveGeometry();
 
     mutable std::mutex paramsLock_;
     LaunchParams params_;     // guarded by paramsLock_
     std::string launchText_;  // guarded by paramsLock_
-    CMsgQueue& queue_;        // borrowed: the controller's queue
+    IParentLink& parent_;     // borrowed: the controller's queue
 
     int width_ = 480;   // portrait width without the bar
     int height_ = 830;  // portrait height without the bar
@@ -210,9 +159,14 @@ private:
     std::atomic<bool> restartPending_{false};
     std::atomic<int64_t> lastActivity_{0};
     std::atomic<HWND> console_{nullptr};
-    CVedioUI* surface_ = nullptr;  // owned by the control tree
-    bool surfaceMade_ = false;     // the layout's "Vedio" control has been built
+
+    // The concerns, owned; made with the window object, in this order.
+    std::unique_ptr<CScreenVideo> video_;
+    std::unique_ptr<CScreenInput> input_;
+    std::unique_ptr<CScreenTools> tools_;
+    std::unique_ptr<CScreenRecordingHost> recordingHost_;
+    std::unique_ptr<CRecordingBar> recordingBar_;
+    std::unique_ptr<CInboundCommands> inbound_;
+    std::unique_ptr<CLibraryLinks> links_;
     std::unique_ptr<CIdleWatch> idleWatch_;
-    CRecodeStore* recodeStore_ = nullptr;  // borrowed; nullptr: the process's store
-    CRecodeDlg* recodeDlg_ = nullptr;      // the open naming dialog (deletes itself), or nullptr
 };

@@ -4,6 +4,7 @@
 
 #include "common/program_dir.h"
 #include "screen/screen_dlg.h"
+#include "screen/screen_video.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void CScreenDlg::SaveGeometry() {
 
 void CScreenDlg::OnSize() {
     HWND hwnd = GetHWND();
-    if (!surfaceMade_ || hwnd == nullptr || IsIconic(hwnd)) return;
+    if (!video_->SurfaceMade() || hwnd == nullptr || IsIconic(hwnd)) return;
     RECT rc;
     GetWindowRect(hwnd, &rc);
     const int h = (rc.bottom - rc.top) - BarHeight();

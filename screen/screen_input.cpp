@@ -1,22 +1,19 @@
 // The screen window's keyboard, text, phone-key buttons and clipboard.
-#include <windows.h>
+#include "screen/screen_input.h"
+
 #include <imm.h>
 
 #include <atomic>
 #include <cstring>
 #include <vector>
 
-#include "app/main_wnd.h"
 #include "common/main_log.h"
 #include "screen/clipboard_sync.h"
 #include "screen/input_events.h"
-#include "screen/input_forwarding.h"
 #include "screen/input_routing.h"
 #include "screen/key_table.h"
 #include "screen/screen_dlg.h"
-#include "screen/touch_input.h"
 #include "video/media_link.h"
-#include "video/vedio_ui.h"
 
 namespace {
 
@@ -66,77 +63,75 @@ void SetImeResultReader(ImeResultReader reader) {
     g_imeReader = reader != nullptr ? reader : &ReadImeResultFromContext;
 }
 
-void InstallInputForwarding() {
-    SetSurfaceInputHook(&SurfaceTouchHook);
-    CMediaLink& media = CMediaLink::GetInstance();
-    CMediaEvents events = media.Events();
-    events.clipboardText = [](const std::string& text) { SetClipboardText(text); };
-    media.SetEvents(events);
-}
-
-bool CScreenDlg::HandleKeyButtonNotify(ui::TNotifyUI& msg) {
+bool CScreenInput::HandleKeyButtonNotify(ui::TNotifyUI& msg) {
     if (msg.type != "click" || msg.sender == nullptr) return false;
     const std::string& name = msg.sender->GetName();
     for (const KeyButton& button : kKeyButtons) {
         if (name != button.name) continue;
         const bool recode = button.recodeWhileRecording && RecordingActive();
-        RouteInputEvent(*this, BuildKeyButtonJson(button.fun, Params().nOrderID, recode),
+        RouteInputEvent(screen_, BuildKeyButtonJson(button.fun, screen_.Params().nOrderID, recode),
                         button.mediaFunction);
-        ReportStat(button.statCode);
+        screen_.ReportStat(button.statCode);
         return true;
     }
     return false;
 }
 
-bool CScreenDlg::HandleInputMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+bool CScreenInput::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     result = 0;
-    if (surface_ == nullptr) return false;
+    if (screen_.Surface() == nullptr) return false;
+    const HWND window = screen_.GetHWND();
     switch (message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN: {
-            TouchActivity();
+            screen_.TouchActivity();
             if (CtrlHeld()) {
                 // Compared as the message's value, small letters included.
                 if (wParam == 'C' || wParam == 'c') {
-                    if (Params().nShowMult != kSyncRunning) {
-                        CMediaLink::GetInstance().QueryCopyClipBoard(BuildOrderIdJson(Params().nOrderID));
+                    if (screen_.Params().nShowMult != kSyncRunning) {
+                        CMediaLink::GetInstance().QueryCopyClipBoard(
+                            BuildOrderIdJson(screen_.Params().nOrderID));
                     }
                     return false;
                 }
                 if (wParam == 'V' || wParam == 'v') {
                     std::string text;
-                    ReadClipboardText(GetHWND(), 0, &text);
+                    ReadClipboardText(window, 0, &text);
                     if (!text.empty()) {
-                        RouteInputEvent(*this,
-                                        BuildTextEventJson("FunOnPasteClipBoard", Params().nOrderID, text),
-                                        &CMediaLink::OnPasteClipBoard);
+                        RouteInputEvent(
+                            screen_,
+                            BuildTextEventJson("FunOnPasteClipBoard", screen_.Params().nOrderID, text),
+                            &CMediaLink::OnPasteClipBoard);
                     }
                     return false;
                 }
             }
             if (const char* code = AndroidKeyCode(static_cast<unsigned>(wParam))) {
-                RouteInputEvent(*this, BuildTextEventJson("FunOnInputKeyEvent", Params().nOrderID, code),
+                RouteInputEvent(screen_,
+                                BuildTextEventJson("FunOnInputKeyEvent", screen_.Params().nOrderID, code),
                                 &CMediaLink::OnInputKeyEvent);
             }
             // The toolkit and the system keep their own handling (Alt+F4 among it).
             return false;
         }
         case WM_CHAR: {
-            TouchActivity();
+            screen_.TouchActivity();
             if (IsSentCharacter(static_cast<unsigned>(wParam))) {
                 const std::string text(1, static_cast<char>(wParam));
-                RouteInputEvent(*this, BuildTextEventJson("FunOnInputText", Params().nOrderID, text),
+                RouteInputEvent(screen_,
+                                BuildTextEventJson("FunOnInputText", screen_.Params().nOrderID, text),
                                 &CMediaLink::OnInputText);
             }
             return false;
         }
         case WM_IME_COMPOSITION: {
-            TouchActivity();
+            screen_.TouchActivity();
             if ((lParam & GCS_RESULTSTR) != 0) {
                 std::string committed;
-                if (g_imeReader.load()(GetHWND(), &committed) && IsSentImeResult(committed)) {
-                    RouteInputEvent(*this, BuildTextEventJson("FunOnInputText", Params().nOrderID, committed),
-                                    &CMediaLink::OnInputText);
+                if (g_imeReader.load()(window, &committed) && IsSentImeResult(committed)) {
+                    RouteInputEvent(
+                        screen_, BuildTextEventJson("FunOnInputText", screen_.Params().nOrderID, committed),
+                        &CMediaLink::OnInputText);
                 }
             }
             // A composition still in progress sends nothing: its text is sent once committed.
@@ -148,14 +143,10 @@ bool CScreenDlg::HandleInputMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     }
 }
 
-void CScreenDlg::OnClipboardChanged() {
-    if (GetHWND() == nullptr) return;
-    if (CMainWnd* controller = CMainWnd::Existing()) {
-        if (controller->SkipClipboardChange()) {
-            controller->SetSkipClipboardChange(false);
-            return;
-        }
-    }
+void CScreenInput::OnClipboardChanged() {
+    if (screen_.GetHWND() == nullptr) return;
+    // The notice of the program's own write (the phone's text put on the clipboard) goes no further.
+    if (TakeOwnClipboardWrite()) return;
     std::string text;
     const ClipboardRead read = ReadClipboardText(nullptr, kClipboardSendLimit, &text);
     if (read == ClipboardRead::TooLarge) {
@@ -163,6 +154,6 @@ void CScreenDlg::OnClipboardChanged() {
         return;
     }
     if (read != ClipboardRead::Text || text.empty()) return;
-    RouteInputEvent(*this, BuildTextEventJson("FunOnSetClipBoard", Params().nOrderID, text),
+    RouteInputEvent(screen_, BuildTextEventJson("FunOnSetClipBoard", screen_.Params().nOrderID, text),
                     &CMediaLink::OnSetClipBoard);
 }

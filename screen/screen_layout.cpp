@@ -1,7 +1,9 @@
 // Mode layout, switches, size limits, the tool column and the phone's orientation.
 #include <algorithm>
 
+#include "recording/recording_bar.h"
 #include "screen/screen_dlg.h"
+#include "screen/screen_video.h"
 #include "ui/button.h"
 #include "ui/container.h"
 
@@ -30,6 +32,25 @@ void CScreenDlg::UpdateTitle() {
         title->SetText(params.szDevName + "(" + params.szPhoneName + ")");
 }
 
+void CScreenDlg::ShowModeLayout(bool keepRecordingBar) {
+    switch (Params().nVideoMode) {
+        case kNormalMode:
+            ShowNormalLayout();
+            break;
+        case kRecordingMode:
+            if (!keepRecordingBar) recordingBar_->ShowRecordingLayout();
+            break;
+        case kPlaybackMode:
+            recordingBar_->ShowPlaybackLayout();
+            break;
+        case kMacroMode:
+            recordingBar_->ShowMacroLayout();
+            break;
+        default:
+            break;
+    }
+}
+
 void CScreenDlg::ShowNormalLayout() {
     SetShown(*this, "pngbtn", true);
     SetShown(*this, "macrobtn", false);
@@ -37,9 +58,7 @@ void CScreenDlg::ShowNormalLayout() {
                              "shakebtn", "rootbtn", "returnbtn", "homebtn", "progressbtn"}) {
         SetShown(*this, name, true);
     }
-    ::KillTimer(GetHWND(), 1);
-    ::KillTimer(GetHWND(), 2);
-    SetShown(*this, "recodebk", false);
+    recordingBar_->Hide();
     UpdateSyncButton();
     UpdatePreviewUi(true);
     UpdateRootButton();
@@ -157,7 +176,7 @@ void CScreenDlg::LayoutToolbar() {
 
 void CScreenDlg::SetOrientation(int value) {
     orientation_ = value;
-    SetSurfaceRotation(value);
+    video_->SetRotation(value);
     ApplySizeLimits();
     LayoutToolbar();
     RECT rc;

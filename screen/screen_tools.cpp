@@ -1,8 +1,9 @@
 // The tool column and the title-bar switches: preview, group sync, refresh, screenshot and its
 // folder, the extra column, scan, shake and the ROOT switch.
+#include "screen/screen_tools.h"
+
 #include <string>
 
-#include "app/msg_queue.h"
 #include "common/main_log.h"
 #include "common/message_box.h"
 #include "screen/screen_dlg.h"
@@ -10,6 +11,7 @@
 #include "screen/tool_pacing.h"
 #include "tools/qr_scan.h"
 #include "ui/button.h"
+#include "video/surface_status.h"
 #include "video/media_link.h"
 
 namespace {
@@ -24,9 +26,6 @@ constexpr int kStatScreenshotFolder = 100009;
 constexpr int kStatScan = 1000010;  // seven digits: the statistics side counts it so
 constexpr int kStatShake = 100011;
 constexpr int kStatRoot = 100020;
-
-constexpr int kSyncRunning = 2;
-constexpr int kSyncPaused = 1;
 
 constexpr const char* kTooFrequentTip = "操作过于频繁，请稍等片刻";
 
@@ -48,120 +47,123 @@ void LogClick(const std::string& name) {
 
 }  // namespace
 
-bool CScreenDlg::HandleToolNotify(ui::TNotifyUI& msg) {
+bool CScreenTools::HandleNotify(ui::TNotifyUI& msg) {
+    CScreenDlg& screen = screen_;
     if (msg.type == "selectchanged") {
         // An option whose click was refused, or whose state belongs to the parent client
         // (ROOT), returns to what the model says.
         if (tool_pacing::TakeSelectionReset()) {
-            UpdatePreviewUi(true);
-            UpdateRootButton();
+            screen.UpdatePreviewUi(true);
+            screen.UpdateRootButton();
         }
         return false;
     }
     if (msg.type != "click" || msg.sender == nullptr) return false;
     const std::string name = msg.sender->GetName();
-    const LaunchParams params = Params();
+    const LaunchParams params = screen.Params();
 
     if (name == "pngbtn" || name == "restartbtn") {
         if (!tool_pacing::TryRateLimitedAction()) {
-            ShowMessageTip(GetHWND(), kTooFrequentTip);
+            ShowMessageTip(screen.GetHWND(), kTooFrequentTip);
             // The option flips after this click; let it flip back.
             if (name == "pngbtn") tool_pacing::RequestSelectionReset();
             return true;  // refused: no activity, no default handling
         }
         LogClick(name);
-        TouchActivity();
+        screen.TouchActivity();
         if (name == "pngbtn") {
             const int pngMode = WasSelected(msg) ? 1 : 0;
-            EditParams([&](LaunchParams& p) { p.nPngMode = pngMode; });
-            ReportStat(pngMode == 1 ? kStatPreviewOn : kStatPreviewOff);
-            UpdatePreviewUi(false);
+            screen.EditParams([&](LaunchParams& p) { p.nPngMode = pngMode; });
+            screen.ReportStat(pngMode == 1 ? kStatPreviewOn : kStatPreviewOff);
+            screen.UpdatePreviewUi(false);
         } else {
-            ReportStat(kStatRefresh);
+            screen.ReportStat(kStatRefresh);
         }
         // The parent client answers the restart request with a relaunch, which starts the
         // video or the preview again in the window's own mode.
-        SetRestartPending(true);
-        StopVideo(Stopped);
-        PostToParent(CMsgQueue::kRestart, std::string());
+        screen.SetRestartPending(true);
+        screen.StopVideo(Stopped);
+        screen.PostToParent(ParentPost::kRestart, std::string());
         return false;
     }
 
     if (name == "multbtn") {
-        TouchActivity();
+        screen.TouchActivity();
         const int showMult = WasSelected(msg) ? kSyncPaused : kSyncRunning;
-        EditParams([&](LaunchParams& p) { p.nShowMult = showMult; });
-        ReportStat(showMult == kSyncPaused ? kStatSyncPaused : kStatSyncRunning);
-        UpdateSyncButton();
+        screen.EditParams([&](LaunchParams& p) { p.nShowMult = showMult; });
+        screen.ReportStat(showMult == kSyncPaused ? kStatSyncPaused : kStatSyncRunning);
+        screen.UpdateSyncButton();
         return false;
     }
 
     if (name == "snopshotbtn") {
-        TouchActivity();
+        screen.TouchActivity();
         // Always the media library, also while group sync runs: the picture is taken on this
         // computer. Its callback shows the tip.
         CMediaLink::GetInstance().GetVideoModeCutPng(
             BuildScreenshotRequest(params.nOrderID, params.szDeviceTcpHost));
-        ReportStat(kStatScreenshot);
+        screen.ReportStat(kStatScreenshot);
         return false;
     }
 
     if (name == "opensnopbtn") {
-        TouchActivity();
+        screen.TouchActivity();
         CMediaLink::GetInstance().OpenVideoModeCutPngPath();
-        ReportStat(kStatScreenshotFolder);
+        screen.ReportStat(kStatScreenshotFolder);
         return false;
     }
 
     if (name == "menubtn") {
-        TouchActivity();
-        ToggleExtraBar();  // reports its own usage event
+        screen.TouchActivity();
+        screen.ToggleExtraBar();  // reports its own usage event
         return false;
     }
 
     if (IsOneOf(name, "scanbtn", "exscanbtn")) {
-        TouchActivity();
+        screen.TouchActivity();
         if (params.nScanQRUser != 0) {
             const std::string text = BuildOpenScanQrUiMessage(params.nOrderID);
             if (params.nShowMult == kSyncRunning) {
-                PostToParent(CMsgQueue::kInputEvent, text);
+                screen.PostToParent(ParentPost::kInputEvent, text);
             } else {
                 CMediaLink::GetInstance().OpenScanQRUI(text);
             }
         } else {
-            PostToParent(CMsgQueue::kServiceRequest, BuildNoScanRightNotice(params.nOrderID));
+            screen.PostToParent(ParentPost::kServiceRequest, BuildNoScanRightNotice(params.nOrderID));
         }
-        ReportStat(kStatScan);
+        screen.ReportStat(kStatScan);
         return false;
     }
 
     if (IsOneOf(name, "shakebtn", "exshakebtn")) {
-        TouchActivity();
+        screen.TouchActivity();
         if (params.nShakeUser != 0) {
             const std::string text = BuildShakeMessage(params.nOrderID, params.szDevName);
             if (params.nShowMult == kSyncRunning) {
-                PostToParent(CMsgQueue::kInputEvent, text);
+                screen.PostToParent(ParentPost::kInputEvent, text);
             } else {
                 CMediaLink::GetInstance().ShakeDevice(text);
             }
         } else {
-            PostToParent(CMsgQueue::kServiceRequest, BuildServiceRequest(params.nOrderID, kServiceCodeShake));
+            screen.PostToParent(ParentPost::kServiceRequest,
+                                BuildServiceRequest(params.nOrderID, kServiceCodeShake));
         }
-        ReportStat(kStatShake);
+        screen.ReportStat(kStatShake);
         return false;
     }
 
     if (IsOneOf(name, "rootbtn", "exrootbtn")) {
-        TouchActivity();
+        screen.TouchActivity();
         if (params.nRootUser != 0) {
-            PostToParent(CMsgQueue::kRootSwitch, std::string());
+            screen.PostToParent(ParentPost::kRootSwitch, std::string());
         } else {
-            PostToParent(CMsgQueue::kServiceRequest, BuildServiceRequest(params.nOrderID, kServiceCodeRoot));
+            screen.PostToParent(ParentPost::kServiceRequest,
+                                BuildServiceRequest(params.nOrderID, kServiceCodeRoot));
         }
         // The phone's ROOT mode changes only through the parent client, which relaunches the
         // window with the new "nIsRoot"; until then the switch shows the old state.
         tool_pacing::RequestSelectionReset();
-        ReportStat(kStatRoot);
+        screen.ReportStat(kStatRoot);
         return false;
     }
 

@@ -1,6 +1,6 @@
 #include "screen/tool_messages.h"
 
-#include "app/launch_params.h"
+#include "common/launch_params.h"
 #include "common/json.h"
 
 namespace {

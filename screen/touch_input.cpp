@@ -1,3 +1,5 @@
+// The mouse on the video surface's child window becomes touches on the phone: the drag filter,
+// leave tracking, and the sending of press, move and release.
 #include "screen/touch_input.h"
 
 #include <atomic>
@@ -5,27 +7,12 @@
 #include "common/main_log.h"
 #include "screen/input_routing.h"
 #include "screen/screen_dlg.h"
+#include "screen/screen_input.h"
 #include "screen/touch_mapping.h"
+#include "video/media_link.h"
 #include "video/vedio_ui.h"
 
 namespace {
-
-// The state of the one surface whose child window last had the mouse. A new surface (after the
-// window was made again) starts afresh.
-struct SurfaceInput {
-    const CVedioUI* surface = nullptr;  // borrowed, compared only
-    CTouchFilter filter;
-    TouchState touch;
-};
-
-SurfaceInput& InputOf(const CVedioUI& surface) {
-    static SurfaceInput input;
-    if (input.surface != &surface) {
-        input = SurfaceInput{};
-        input.surface = &surface;
-    }
-    return input;
-}
 
 uint32_t SystemTick() {
     return GetTickCount();
@@ -51,14 +38,6 @@ TouchGeometry GeometryOf(const CVedioUI& surface) {
     return geometry;
 }
 
-void SendTouch(CScreenDlg& screen, const TouchEvent& event) {
-    if (RefuseManualInput(screen)) return;
-    screen.TouchActivity();
-    const std::string text =
-        BuildTouchJson(screen.Params().nOrderID, event.status, event.points, RecordingActive());
-    RouteInputEvent(screen, text, &CMediaLink::OnTouchEvent);
-}
-
 POINT ClientPoint(LPARAM lParam) {
     return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
 }
@@ -69,8 +48,24 @@ void SetTouchTickSource(TickSource source) {
     g_tick = source != nullptr ? source : &SystemTick;
 }
 
-void MapSurfaceTouch(CVedioUI& surface, int x, int y, int kind) {
-    SurfaceInput& input = InputOf(surface);
+CScreenInput::SurfaceTouch& CScreenInput::TouchOf(const CVedioUI& surface) {
+    if (touch_.surface != &surface) {
+        touch_ = SurfaceTouch{};
+        touch_.surface = &surface;
+    }
+    return touch_;
+}
+
+void CScreenInput::SendTouch(const TouchEvent& event) {
+    if (RefuseManualInput(screen_)) return;
+    screen_.TouchActivity();
+    const std::string text =
+        BuildTouchJson(screen_.Params().nOrderID, event.status, event.points, RecordingActive());
+    RouteInputEvent(screen_, text, &CMediaLink::OnTouchEvent);
+}
+
+void CScreenInput::MapSurfaceTouch(CVedioUI& surface, int x, int y, int kind) {
+    SurfaceTouch& input = TouchOf(surface);
     const TouchGeometry geometry = GeometryOf(surface);
     TouchEvent event;
     switch (MapTouch(geometry, input.touch, x, y, kind, &event)) {
@@ -82,12 +77,12 @@ void MapSurfaceTouch(CVedioUI& surface, int x, int y, int kind) {
         case MapResult::Send:
             break;
     }
-    if (CScreenDlg* screen = CScreenDlg::Current()) SendTouch(*screen, event);
+    SendTouch(event);
 }
 
-bool SurfaceTouchHook(CVedioUI& surface, HWND child, UINT message, WPARAM wParam, LPARAM lParam,
-                      LRESULT* result) {
-    SurfaceInput& input = InputOf(surface);
+bool CScreenInput::OnSurfaceMessage(CVedioUI& surface, HWND child, UINT message, WPARAM wParam, LPARAM lParam,
+                                    LRESULT* result) {
+    SurfaceTouch& input = TouchOf(surface);
     *result = 0;
     switch (message) {
         case WM_LBUTTONDOWN: {

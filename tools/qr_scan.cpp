@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/launch_params.h"
-#include "app/qr_decoder_lock.h"
+#include "common/launch_params.h"
+#include "tools/qr_decoder_lock.h"
 #include "common/json.h"
 #include "common/main_log.h"
 

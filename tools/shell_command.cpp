@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/launch_params.h"
+#include "common/launch_params.h"
 #include "common/folder_tree.h"
 #include "common/json.h"
 #include "common/main_log.h"

@@ -4,15 +4,15 @@
 #include <cstring>
 #include <memory>
 
-#include "app/launch_params.h"
-#include "app/parent_link.h"
 #include "common/json.h"
+#include "common/launch_params.h"
 #include "common/main_log.h"
+#include "common/parent_link.h"
 #include "common/thread_start.h"
 #include "common/window_post.h"
-#include "screen/screen_dlg.h"
-#include "ui/image_cache.h"
+#include "interfaces/parent_messages.h"
 #include "video/media_link.h"
+#include "video/media_port.h"
 #include "video/report_error.h"
 
 namespace {
@@ -21,20 +21,26 @@ constexpr int kPreviewWidth = 450;
 constexpr int kPreviewHeight = 800;
 constexpr int kPreviewOn = 1;
 
-// Posts a text to the screen window, which takes it.
-void PostText(UINT message, const std::string& text) {
-    PostTextMessage(CScreenDlg::CurrentHandle(), message, text);
+// What a callback reads of the window, copied through the port.
+struct WindowView {
+    LaunchParams params;
+    std::string launchText;
+    HWND window = nullptr;
+    HWND console = nullptr;
+};
+
+// False when no window is attached: the callbacks then do nothing.
+bool ViewWindow(WindowView& view) {
+    return media_port::With([&](IMediaWindow& window) {
+        view.params = window.Params();
+        view.launchText = window.LaunchText();
+        view.window = window.Window();
+        view.console = window.ConsoleWindow();
+    });
 }
 
-// Shows a preview picture file as the background of "picbk" (window thread).
-void ShowPreviewPicture(CScreenDlg& screen, const std::string& path) {
-    ui::CControlUI* picture = screen.FindControl("picbk");
-    if (picture == nullptr) return;
-    picture->SetBkImage(std::string());
-    // The file keeps its name from picture to picture: decode it anew.
-    ui::DropImage(path);
-    picture->SetBkImage(path);
-    picture->Invalidate();
+bool WindowAttached() {
+    return media_port::With([](IMediaWindow&) {});
 }
 
 }  // namespace
@@ -62,9 +68,9 @@ void CMediaLink::RequestPreviewPicture() {
     const unsigned delayMs = PreviewDelayMs();
     StartDetachedThread([this, delayMs] {
         Sleep(delayMs);
-        CScreenDlg* screen = CScreenDlg::Current();
-        if (screen == nullptr) return;
-        const LaunchParams params = screen->Params();
+        WindowView view;
+        if (!ViewWindow(view)) return;
+        const LaunchParams& params = view.params;
         if (params.nPngMode != kPreviewOn) return;
         cJSON* request = cJSON_CreateObject();
         cJSON_AddNumberToObject(request, "nOrderID", OrderIdForJson(params.nOrderID));
@@ -83,64 +89,66 @@ void MEDIA_CALL OnRecodeCommand(const char* text) {
 }
 
 void MEDIA_CALL OnConnSuccess() {
-    CScreenDlg* screen = CScreenDlg::Current();
-    if (screen == nullptr) return;
+    WindowView view;
+    if (!ViewWindow(view)) return;
     CMediaLink& link = CMediaLink::GetInstance();
-    const LaunchParams params = screen->Params();
-    HWND console = screen->ConsoleWindow();
-    if (params.nShowADB == 1 && (console == nullptr || !IsWindow(console))) {
+    if (view.params.nShowADB == 1 && (view.console == nullptr || !IsWindow(view.console))) {
         CMediaEvents events = link.Events();
         if (events.startConsole) {
-            HWND started = events.startConsole(*screen);
-            if (started != nullptr) screen->SetConsoleWindow(started);
+            // Outside the port: the start waits for the console's window.
+            HWND started = events.startConsole(view.window, view.params.szDevName);
+            if (started != nullptr)
+                media_port::With([&](IMediaWindow& window) { window.SetConsoleWindow(started); });
         }
     }
-    if (params.nPngMode != 0) {
+    if (view.params.nPngMode != 0) {
         link.RequestPreviewPicture();
     } else {
-        PostMessageA(CScreenDlg::CurrentHandle(), parent_messages::kStartIdleWatch, 0, 0);
+        PostMessageA(view.window, parent_messages::kStartIdleWatch, 0, 0);
     }
     link.SetConnected(1);
 }
 
 void MEDIA_CALL OnResolution(const char* text) {
-    if (CScreenDlg::Current() == nullptr) return;
+    WindowView view;
+    if (!ViewWindow(view)) return;
     int orientation = 0;
     // A report without a usable "rotate" leaves the window as it is.
     if (!OrientationFromResolution(text, &orientation)) return;
-    PostMessageA(CScreenDlg::CurrentHandle(), parent_messages::kOrientation, static_cast<WPARAM>(orientation),
-                 0);
+    PostMessageA(view.window, parent_messages::kOrientation, static_cast<WPARAM>(orientation), 0);
 }
 
 void MEDIA_CALL OnErrLog(const char* text) {
-    CScreenDlg* screen = CScreenDlg::Current();
-    if (screen == nullptr) return;
+    WindowView view;
+    if (!ViewWindow(view)) return;
     const std::string copy = text != nullptr ? text : "";
     const std::string code = MediaErrorCode(text);
     // 2999 is shown to the user but is no failure the parent client acts on.
-    if (code != "2999") parent_link::SendDirectReport(screen->LaunchText(), LeadingDecimalValue(code));
-    PostText(parent_messages::kErrorDisplay, copy);
+    if (code != "2999") parent_link::SendDirectReport(view.launchText, LeadingDecimalValue(code));
+    PostTextMessage(view.window, parent_messages::kErrorDisplay, copy);
 }
 
 void MEDIA_CALL OnScreenshot(const char* text) {
-    if (CScreenDlg::Current() == nullptr) return;
+    WindowView view;
+    if (!ViewWindow(view)) return;
     const JsonPtr json = ParseJsonStart(text);
     const bool saved = !JsonText(json.get(), "szScreenCutPngPath").empty();
-    PostText(parent_messages::kShowTip, saved ? "截图成功，请打开截图目录查看" : "截图失败");
+    PostTextMessage(view.window, parent_messages::kShowTip,
+                    saved ? "截图成功，请打开截图目录查看" : "截图失败");
 }
 
 void MEDIA_CALL OnVideoClose(const char* text) {
-    CScreenDlg* screen = CScreenDlg::Current();
-    if (screen == nullptr) return;
+    WindowView view;
+    if (!ViewWindow(view)) return;
     const JsonPtr json = ParseJsonStart(text);
     const cJSON* order = JsonMember(json.get(), "nOrderID");
     if (!cJSON_IsNumber(order)) return;
-    if (JsonNumberToInt(order->valuedouble) != screen->Params().nOrderID) return;
-    PostMessageA(CScreenDlg::CurrentHandle(), WM_CLOSE, 1, 0);
+    if (JsonNumberToInt(order->valuedouble) != view.params.nOrderID) return;
+    PostMessageA(view.window, WM_CLOSE, parent_messages::kCloseOnLibraryRequest, 0);
 }
 
 void MEDIA_CALL OnClipboard(const char* text) {
-    if (CScreenDlg::Current() == nullptr) return;
+    if (!WindowAttached()) return;
     const JsonPtr json = ParseJsonStart(text);
     // A text that is no JSON object carries no clipboard: the user's clipboard stays as it is.
     if (!cJSON_IsObject(json.get())) return;
@@ -153,28 +161,32 @@ void MEDIA_CALL OnInputState(const char*) {
 }
 
 void MEDIA_CALL OnShellResult(const char* text) {
-    if (CScreenDlg::Current() == nullptr) return;
+    if (!WindowAttached()) return;
     CMediaEvents events = CMediaLink::GetInstance().Events();
     if (events.shellResult) events.shellResult(text != nullptr ? text : "");
 }
 
 void MEDIA_CALL OnTransferResult(const char* text) {
-    if (CScreenDlg::Current() == nullptr) return;
+    if (!WindowAttached()) return;
     CMediaEvents events = CMediaLink::GetInstance().Events();
     if (events.transferResult) events.transferResult(text != nullptr ? text : "");
 }
 
 void MEDIA_CALL OnPreviewPicture(const char* text) {
-    CScreenDlg* screen = CScreenDlg::Current();
-    if (screen == nullptr || screen->Params().nPngMode != kPreviewOn) return;
+    WindowView view;
+    if (!ViewWindow(view) || view.params.nPngMode != kPreviewOn) return;
     const JsonPtr json = ParseJsonStart(text);
     const std::string path = JsonText(json.get(), "szScreenCutPngPath");
-    if (!path.empty()) CScreenDlg::PostTask([path](CScreenDlg& screen) { ShowPreviewPicture(screen, path); });
+    if (!path.empty()) {
+        PostWindowTask(view.window, [path] {
+            media_port::With([&](IMediaWindow& window) { window.ShowPreviewPicture(path); });
+        });
+    }
     CMediaLink::GetInstance().RequestPreviewPicture();
 }
 
 void MEDIA_CALL OnScanLocalQr() {
-    if (CScreenDlg::Current() == nullptr) return;
+    if (!WindowAttached()) return;
     CMediaEvents events = CMediaLink::GetInstance().Events();
     if (events.scanLocalQr) events.scanLocalQr();
 }

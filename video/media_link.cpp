@@ -1,7 +1,6 @@
 #include "video/media_link.h"
 
 #include "common/main_log.h"
-#include "recording/recode_store.h"
 #include "ui/code_page.h"
 #include "video/media_callbacks.h"
 
@@ -34,7 +33,6 @@ CMediaLink& CMediaLink::GetInstance() {
 }
 
 CMediaLink::CMediaLink() {
-    events_.recodeCommand = [](const char* text) { CRecodeStore::GetInstance().AddCommand(text); };
     Bind();
 }
 

@@ -8,7 +8,7 @@
 // reach the library (SetMicInput excepted: its bytes are passed on as they are).
 //
 // Threads: the methods may be called from any thread. The library calls back on threads of its
-// own; the callbacks reach windows only by posting to the screen window.
+// own; the callbacks reach the phone window only through the media port (video/media_port.h).
 #pragma once
 
 #include <windows.h>
@@ -20,12 +20,10 @@
 
 #include "interfaces/media_api.h"
 
-class CScreenDlg;
-
 // What the library's callbacks hand on to other parts of the program. Set them before the
 // control channel is opened; each may be left empty (the event is then dropped).
 struct CMediaEvents {
-    // A recorded operation (text as the library sent it). Default: the recording store.
+    // A recorded operation (text as the library sent it).
     std::function<void(const char* text)> recodeCommand;
     // The phone's clipboard text ("szText", or "" when absent).
     std::function<void(const std::string& text)> clipboardText;
@@ -34,9 +32,10 @@ struct CMediaEvents {
     std::function<void(const std::string& text)> transferResult;
     // The phone's scan screen asks for a QR picture from the computer.
     std::function<void()> scanLocalQr;
-    // Starts the shell console program for the screen window; returns its window or nullptr.
-    // Called on the library's thread; may block while it looks for the console's window.
-    std::function<HWND(CScreenDlg& screen)> startConsole;
+    // Starts the shell console program beside the phone window (its handle and the device name);
+    // returns the console's window or nullptr. Called on the library's thread; may block while
+    // it looks for the console's window.
+    std::function<HWND(HWND window, const std::string& deviceName)> startConsole;
 };
 
 class CMediaLink {

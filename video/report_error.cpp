@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/parent_link.h"
+#include "common/parent_link.h"
 #include "common/json.h"
 #include "common/window_post.h"
-#include "screen/screen_dlg.h"
+#include "interfaces/parent_messages.h"
+#include "video/media_port.h"
 
 std::string PlayerErrorCodeText(int code, int kind) {
     const char* prefix = nullptr;
@@ -47,11 +48,16 @@ std::string ErrorNoteText(const std::string& codeText) {
 }
 
 void ReportError(int code, int kind) {
-    CScreenDlg* screen = CScreenDlg::Current();
-    if (screen == nullptr) return;
+    std::string launchText;
+    HWND window = nullptr;
+    const bool attached = media_port::With([&](IMediaWindow& host) {
+        launchText = host.LaunchText();
+        window = host.Window();
+    });
+    if (!attached) return;
     const std::string note = ErrorNoteText(PlayerErrorCodeText(code, kind));
-    parent_link::SendDirectReport(screen->LaunchText(), PlayerErrorActionCode(code, kind));
+    parent_link::SendDirectReport(launchText, PlayerErrorActionCode(code, kind));
     if (kind != kPlayerErrorKindStream && kind != kPlayerErrorKindDecoder && kind != kPlayerErrorKindStalled)
         return;
-    PostTextMessage(CScreenDlg::CurrentHandle(), parent_messages::kErrorDisplay, note);
+    PostTextMessage(window, parent_messages::kErrorDisplay, note);
 }

@@ -5,13 +5,13 @@
 
 #include "common/main_log.h"
 #include "interfaces/player_api.h"
-#include "screen/screen_dlg.h"
 #include "ui/code_page.h"
 #include "ui/gdiplus_include.h"
 #include "ui/image_cache.h"
 #include "ui/skin_window.h"
 #include "ui/text.h"
 #include "video/start_vedio_thread.h"
+#include "video/surface_status.h"
 #include "video/vedio_ui.h"
 
 namespace {
@@ -66,9 +66,9 @@ LRESULT CVedioUI::HandleChildMessage(HWND hwnd, UINT message, WPARAM wParam, LPA
         OnRetryPress(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
         // The retry may have stopped the video and ended this window's use; the child lives on.
     }
-    if (SurfaceInputHook hook = GetSurfaceInputHook()) {
+    if (host_ptr_) {
         LRESULT result = 0;
-        if (hook(*this, hwnd, message, wParam, lParam, &result)) return result;
+        if (host_ptr_->OnChildMessage(*this, hwnd, message, wParam, lParam, &result)) return result;
     }
     switch (message) {
         case WM_PAINT:

@@ -4,9 +4,9 @@
 
 #include "common/main_log.h"
 #include "interfaces/player_api.h"
-#include "screen/screen_dlg.h"
 #include "ui/skin_window.h"
 #include "video/start_vedio_thread.h"
+#include "video/surface_status.h"
 
 const char* const CVedioUI::kLoadingText = "设备画面加载中...";
 const char* const CVedioUI::kUnsupportedText = "投屏开启失败\n环境暂不支持";
@@ -17,8 +17,6 @@ const char* const CVedioUI::kRetryImage = "screen\\videoretry.png";
 
 namespace {
 
-std::atomic<SurfaceInputHook> g_inputHook{nullptr};
-
 player_handle AsPlayer(void* handle) {
     return static_cast<player_handle>(handle);
 }
@@ -28,14 +26,6 @@ CMainLog* Log() {
 }
 
 }  // namespace
-
-void SetSurfaceInputHook(SurfaceInputHook hook) {
-    g_inputHook = hook;
-}
-
-SurfaceInputHook GetSurfaceInputHook() {
-    return g_inputHook.load();
-}
 
 CVedioUI::CVedioUI(std::unique_ptr<IVedioHost> host) : host_ptr_(std::move(host)), statusText_(kLoadingText) {
     name_ = "vedio";

@@ -28,23 +28,12 @@ public:
     virtual void OnVideoOpened() = 0;
     // The retry button was pressed (window thread).
     virtual void OnRetryPressed() = 0;
-};
-
-// Mouse and key messages of the child window go first to this hook (the touch and key
-// forwarding fills it in). It is called for every message the child window receives, before the
-// surface's own handling; true means handled, and `result` is then returned. Exception: a left
-// press on the retry button is acted on first and then handed to the hook like any press.
-using SurfaceInputHook = bool (*)(CVedioUI& surface, HWND child, UINT msg, WPARAM wParam, LPARAM lParam,
-                                  LRESULT* result);
-void SetSurfaceInputHook(SurfaceInputHook hook);
-SurfaceInputHook GetSurfaceInputHook();
-
-// Touch filter state of the child window; only the input hook uses it (window thread).
-struct SurfaceTouchState {
-    bool pressed = false;
-    POINT pressPoint{0, 0};  // child client coordinates of the press
-    POINT lastPoint{0, 0};   // child client coordinates of the last move sent
-    DWORD lastMoveTick = 0;  // GetTickCount of the last move sent
+    // Every message of the child window comes here first (window thread), before the surface's
+    // own handling: the mouse becomes touches, keys go on to the window. True means handled, and
+    // `result` is then returned. A left press on the retry button is acted on first and then
+    // handed here like any press.
+    virtual bool OnChildMessage(CVedioUI& surface, HWND child, UINT message, WPARAM wParam, LPARAM lParam,
+                                LRESULT* result) = 0;
 };
 
 class CVedioUI : public ui::CControlUI {
@@ -90,7 +79,6 @@ public:
     bool GetPictureRect(RECT* rect) const;
     // Size of the stream's pictures; false while unknown.
     bool GetVideoSize(int* width, int* height) const;
-    SurfaceTouchState& TouchState() { return touch_; }
     // True when a press at this point of the child's client area hits the retry button while it
     // is shown.
     bool HitsRetryButton(POINT childPoint) const;
@@ -134,5 +122,4 @@ private:
     HWND child_ = nullptr;  // owned native child
     WNDPROC childPrevProc_ = nullptr;
     std::unique_ptr<ChildContext> childContext_;  // owned; its address is in GWLP_USERDATA
-    SurfaceTouchState touch_;
 };

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/launch_params.h"
+#include "common/launch_params.h"
 #include "app/msg_queue.h"
 #include "input_bench.h"
 #include "screen/input_events.h"

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "app/command_line.h"
-#include "app/launch_params.h"
+#include "common/launch_params.h"
 #include "process_support.h"
 
 using spine_test::LaunchJson;

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "app/msg_queue.h"
-#include "app/parent_link.h"
+#include "common/parent_link.h"
 #include "process_support.h"
 
 using namespace spine_test;

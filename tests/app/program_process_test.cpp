@@ -5,7 +5,7 @@
 #include <random>
 #include <regex>
 
-#include "app/parent_link.h"
+#include "common/parent_link.h"
 #include "process_support.h"
 
 using namespace spine_test;

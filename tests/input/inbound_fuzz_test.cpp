@@ -334,7 +334,7 @@ TEST(InboundFuzz, InvalidBlocksToAWindowOfThisProcessChangeNothingAndLeaveNoThre
     int after = 0;
     EXPECT_TRUE(PumpUntil([&] { return (after = ThreadCount(self)) <= base + kThreadSlack; }, 15000))
         << "threads: " << base << " before, " << after << " after";
-    EXPECT_FALSE(inbound::RelaunchRunning());
+    EXPECT_FALSE(window.Dlg().Inbound().RelaunchRunning());
     EXPECT_EQ(Describe(window.Dlg().Params()), before);
     EXPECT_EQ(window.Dlg().LaunchText(), launch);
     DWORD_PTR answer = 0;

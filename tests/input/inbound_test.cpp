@@ -6,6 +6,7 @@
 
 #include "input_fixture.h"
 #include "screen/inbound_commands.h"
+#include "video/surface_status.h"
 #include "ui/control.h"
 
 using namespace input_test;
@@ -73,7 +74,9 @@ TEST(Inbound, MicrophoneTextReachesThePhoneOnlyWithoutSync) {
         const bool called = Phone().WaitCall("SetMicInput", since, &text, showMult[0] == '2' ? 800 : 5000);
         EXPECT_EQ(called, showMult[0] == '0');
         // The phone logs the microphone's bytes in hexadecimal: "mic-words" as sent.
-        if (called) EXPECT_EQ(text, "6d69632d776f726473");
+        if (called) {
+            EXPECT_EQ(text, "6d69632d776f726473");
+        }
     }
 }
 
@@ -87,7 +90,8 @@ TEST(Inbound, RelaunchAppliesAFreshObjectAndKeepsTheSyncState) {
                                            {"nShakeUser", "0"}});
     SendCopyData(window.Hwnd(), 1, fresh);
     ASSERT_TRUE(PumpUntil(
-        [&] { return window.Dlg().Params().nOrderID == 654321 && !inbound::RelaunchRunning(); }, 5000));
+        [&] { return window.Dlg().Params().nOrderID == 654321 && !window.Dlg().Inbound().RelaunchRunning(); },
+        5000));
     const LaunchParams p = window.Dlg().Params();
     EXPECT_EQ(p.szDevName, "fresh");
     EXPECT_EQ(p.nShakeUser, 0);
@@ -104,7 +108,7 @@ TEST(Inbound, SameObjectWhileTheVideoIsLiveChangesNothing) {
     std::string same = PhoneLaunch({{"szDevName", "\"other\""}});
     SendCopyData(window.Hwnd(), 77, same);
     Pump(600);
-    EXPECT_FALSE(inbound::RelaunchRunning());
+    EXPECT_FALSE(window.Dlg().Inbound().RelaunchRunning());
     EXPECT_EQ(window.Dlg().Params().szDevName, "phone7");
     EXPECT_EQ(window.Dlg().LaunchText(), launch);
 }
@@ -120,17 +124,18 @@ TEST(Inbound, SameObjectAfterARefreshRestartsTheVideo) {
     SendCopyData(window.Hwnd(), 1, launch);
     EXPECT_TRUE(window.WaitForPictures(10000));
     EXPECT_EQ(window.Dlg().SurfaceStatusNow(), Live);
-    EXPECT_FALSE(inbound::RelaunchRunning());
+    EXPECT_FALSE(window.Dlg().Inbound().RelaunchRunning());
 }
 
 TEST(Inbound, SecondRelaunchDuringTheFirstIsDropped) {
     RelaunchDelay delay(600);
     InputWindow window(PhoneLaunch());
     SendCopyData(window.Hwnd(), 1, PhoneLaunch({{"nOrderID", "111"}, {"szDevName", "\"first\""}}));
-    ASSERT_TRUE(PumpUntil([] { return inbound::RelaunchRunning(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return window.Dlg().Inbound().RelaunchRunning(); }, 2000));
     SendCopyData(window.Hwnd(), 1, PhoneLaunch({{"nOrderID", "222"}, {"szDevName", "\"second\""}}));
     ASSERT_TRUE(PumpUntil(
-        [&] { return window.Dlg().Params().nOrderID == 111 && !inbound::RelaunchRunning(); }, 5000));
+        [&] { return window.Dlg().Params().nOrderID == 111 && !window.Dlg().Inbound().RelaunchRunning(); },
+        5000));
     Pump(900);
     EXPECT_EQ(window.Dlg().Params().szDevName, "first");
     EXPECT_EQ(window.Dlg().Params().nOrderID, 111);
@@ -143,7 +148,8 @@ TEST(Inbound, RestartAskedByTheWindowKeepsModeAndPreview) {
     SendCopyData(window.Hwnd(), 1,
                  PhoneLaunch({{"nOrderID", "333"}, {"nVideoMode", "0"}, {"nPngMode", "1"}}));
     ASSERT_TRUE(PumpUntil(
-        [&] { return window.Dlg().Params().nOrderID == 333 && !inbound::RelaunchRunning(); }, 5000));
+        [&] { return window.Dlg().Params().nOrderID == 333 && !window.Dlg().Inbound().RelaunchRunning(); },
+        5000));
     EXPECT_EQ(window.Dlg().Params().nPngMode, 0);
     EXPECT_FALSE(window.Dlg().RestartPending());
 }
@@ -168,7 +174,7 @@ TEST(Inbound, MalformedRelaunchTextsChangeNothing) {
         SCOPED_TRACE(text.substr(0, 60));
         EXPECT_EQ(SendCopyData(window.Hwnd(), 12345, text), 0);
         Pump(150);
-        EXPECT_FALSE(inbound::RelaunchRunning());
+        EXPECT_FALSE(window.Dlg().Inbound().RelaunchRunning());
         EXPECT_EQ(window.Dlg().Params().nOrderID, 123456);
         EXPECT_EQ(window.Dlg().LaunchText(), launch);
     }

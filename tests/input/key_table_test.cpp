@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/launch_params.h"
+#include "common/launch_params.h"
 #include "screen/inbound_commands.h"
 #include "screen/key_table.h"
 

@@ -9,7 +9,7 @@
 #include "input_fixture.h"
 #include "recording/recode_store.h"
 #include "screen/clipboard_sync.h"
-#include "screen/input_forwarding.h"
+#include "screen/screen_input.h"
 #include "ui/control.h"
 
 using namespace input_test;

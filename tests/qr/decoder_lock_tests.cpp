@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/qr_decoder_lock.h"
+#include "tools/qr_decoder_lock.h"
 #include "qr_test_support.h"
 #include "tools/qr_scan.h"
 

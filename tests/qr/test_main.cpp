@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "app/qr_decoder_lock.h"
+#include "tools/qr_decoder_lock.h"
 
 // The program initialises the decoder lock at start-up, before anything can decode.
 int main(int argc, char** argv) {

@@ -12,8 +12,8 @@ namespace {
 
 class ShortTimers : public ::testing::Test {
 protected:
-    void SetUp() override { CScreenDlg::SetRecordingTimerPeriod(40); }
-    void TearDown() override { CScreenDlg::SetRecordingTimerPeriod(1000); }
+    void SetUp() override { CRecordingBar::SetTimerPeriod(40); }
+    void TearDown() override { CRecordingBar::SetTimerPeriod(1000); }
 };
 
 void ExpectPlaybackStopped(size_t from) {
@@ -27,14 +27,14 @@ void ExpectPlaybackStopped(size_t from) {
 }  // namespace
 
 TEST(Playback, CountdownShowsEachSecondDownToZeroAndStops) {
-    CScreenDlg::SetRecordingTimerPeriod(60000);  // the test sends the ticks itself
+    CRecordingBar::SetTimerPeriod(60000);  // the test sends the ticks itself
     Window w({{"nVideoMode", "2"}, {"nRecodeTime", "3"}});
     std::vector<std::string> seen{w.Text("state")};
     for (int tick = 0; tick < 5; ++tick) {
         SendMessageA(w.Hwnd(), WM_TIMER, 2, 0);
         seen.push_back(w.Text("state"));
     }
-    CScreenDlg::SetRecordingTimerPeriod(1000);
+    CRecordingBar::SetTimerPeriod(1000);
     EXPECT_EQ(seen, (std::vector<std::string>{"00:00:03", "00:00:02", "00:00:01", "00:00:00", "00:00:00",
                                               "00:00:00"}));
     EXPECT_EQ(w.Dlg().Params().nRecodeTime, -1);  // the countdown ended: nothing more is counted
@@ -101,5 +101,5 @@ TEST(MacroMode, StopRestoresTheNormalToolColumn) {
     }
     // The recording keys stay out of reach in the normal mode.
     w.Dlg().RecordingStartAction();
-    EXPECT_EQ(w.Dlg().RecodeStore().GetState(), RecodeState::Idle);
+    EXPECT_EQ(w.Dlg().RecordingBar().RecodeStore().GetState(), RecodeState::Idle);
 }

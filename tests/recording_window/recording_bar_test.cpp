@@ -70,7 +70,7 @@ TEST_F(RecordingBar, RecordPauseResumeStopAndSaveLeaveExactFiles) {
 
     ui::CSkinWindow* dialog = NamingDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(w.Dlg().RecodeDlg(), static_cast<void*>(dialog));
+    EXPECT_EQ(w.Dlg().RecordingBar().RecodeDlg(), static_cast<void*>(dialog));
     char caption[32] = {};
     GetWindowTextA(dialog->GetHWND(), caption, sizeof(caption));
     EXPECT_STREQ(caption, "录制");
@@ -86,7 +86,7 @@ TEST_F(RecordingBar, RecordPauseResumeStopAndSaveLeaveExactFiles) {
 
     dynamic_cast<ui::CButtonUI*>(dialog->FindControl("sure"))->Activate();
     EXPECT_TRUE(PumpUntil([] { return NamingDialog() == nullptr; }, 2000));
-    EXPECT_EQ(w.Dlg().RecodeDlg(), nullptr);
+    EXPECT_EQ(w.Dlg().RecordingBar().RecodeDlg(), nullptr);
     EXPECT_EQ(store->GetState(), RecodeState::Idle);
 
     EXPECT_EQ(ReadBytes(RecodeDir() + "20240305081502.re"),

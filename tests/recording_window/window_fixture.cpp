@@ -14,7 +14,7 @@ Window::Window(const std::map<std::string, std::string>& overrides, CRecodeStore
     LaunchParams params;
     EXPECT_TRUE(ParseLaunchParams(launch, params)) << launch;
     dlg_ = std::make_unique<CScreenDlg>(params, launch, *queue_);
-    dlg_->SetRecodeStore(store);
+    dlg_->RecordingBar().SetRecodeStore(store);
     const size_t stats = StatLogSize();
     EXPECT_TRUE(dlg_->CreateAndShow());
     // The set-up's usage event is logged before the test marks its own events.

@@ -14,6 +14,7 @@
 #include "app/msg_queue.h"
 #include "process_support.h"
 #include "recording_test_support.h"
+#include "recording/recording_bar.h"
 #include "screen/screen_dlg.h"
 
 namespace window_test {

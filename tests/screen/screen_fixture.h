@@ -9,7 +9,7 @@
 #include <string>
 
 #include "message_pump.h"
-#include "app/launch_params.h"
+#include "common/launch_params.h"
 #include "app/msg_queue.h"
 #include "screen/screen_dlg.h"
 

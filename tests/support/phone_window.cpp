@@ -8,6 +8,7 @@
 #include "phone_run.h"
 #include "process_support.h"
 #include "video/media_link.h"
+#include "video/surface_status.h"
 #include "video/vedio_ui.h"
 
 namespace test_support {
@@ -39,7 +40,7 @@ PhoneWindow::PhoneWindow(const std::string& launchText, bool start) : launchText
 }
 
 PhoneWindow::~PhoneWindow() {
-    if (CScreenDlg::Current() == dlg_.get()) dlg_->StopVideo(Stopped);
+    if (dlg_->GetHWND() != nullptr) dlg_->StopVideo(Stopped);
     CMediaLink::GetInstance().SetConnected(0);
     queue_->Shutdown();
     dlg_.reset();

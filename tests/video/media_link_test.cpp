@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "app/parent_link.h"
+#include "common/parent_link.h"
 #include "interfaces/parent_messages.h"
 #include "common/message_box.h"
 #include "video/media_link.h"
@@ -146,7 +146,7 @@ TEST(MediaLink, ConsoleIsStartedOnceWhileItsWindowIsKnown) {
     std::atomic<int> starts{0};
     CMediaEvents events = link.Events();
     const CMediaEvents saved = events;
-    events.startConsole = [&](CScreenDlg&) {
+    events.startConsole = [&](HWND, const std::string&) {
         ++starts;
         return console;
     };
@@ -180,7 +180,7 @@ TEST(MediaLink, ConsoleIsNotStartedWithoutTheShellRight) {
     std::atomic<int> starts{0};
     const CMediaEvents saved = link.Events();
     CMediaEvents events = saved;
-    events.startConsole = [&](CScreenDlg&) {
+    events.startConsole = [&](HWND, const std::string&) {
         ++starts;
         return static_cast<HWND>(nullptr);
     };
@@ -252,11 +252,11 @@ TEST(MediaLink, CloseNoticeClosesOnlyItsOwnOrder) {
          {"close 99", "event close {\"nOrderID\":\"123456\"}", "event close {}", "event close nonsense"}) {
         PhoneCommand(other);
         Pump(300);
-        EXPECT_NE(CScreenDlg::Current(), nullptr) << other;
+        EXPECT_NE(window.Dlg().GetHWND(), nullptr) << other;
     }
     const size_t before = Parent().Messages().size();
     PhoneCommand("close 123456");
-    ASSERT_TRUE(PumpUntil([] { return CScreenDlg::Current() == nullptr; }, 5000))
+    ASSERT_TRUE(PumpUntil([&] { return window.Dlg().GetHWND() == nullptr; }, 5000))
         << "the window did not close";
     // The close procedure ran with reason 1: 8328 with lParam 1 reaches the parent.
     spine_test::ParentMessage closed;

@@ -5,7 +5,7 @@
 
 #include "video/media_link.h"
 #include "video/report_error.h"
-#include "video/screen_video.h"
+#include "video/error_note.h"
 
 TEST(ReportErrorText, CodeTextAndActionCodeByKind) {
     struct Case {

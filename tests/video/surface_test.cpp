@@ -5,11 +5,12 @@
 
 #include "common/window_post.h"
 
-#include "app/parent_link.h"
+#include "common/parent_link.h"
 #include "interfaces/parent_messages.h"
 #include "interfaces/player_api.h"
 #include "video/media_link.h"
-#include "video/screen_video.h"
+#include "video/surface_status.h"
+#include "video/error_note.h"
 #include "video_fixture.h"
 #include "window_pixels.h"
 

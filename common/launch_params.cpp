@@ -1,4 +1,4 @@
-#include "app/launch_params.h"
+#include "common/launch_params.h"
 
 #include <climits>
 #include <cmath>

@@ -31,6 +31,17 @@ struct LaunchParams {
     int nRecodeTime = 0;  // seconds of the playback countdown
 };
 
+// Group sync of the window ("nShowMult").
+constexpr int kSyncOff = 0;      // a single phone
+constexpr int kSyncPaused = 1;   // group control, sync paused
+constexpr int kSyncRunning = 2;  // group control, sync running: input goes to the parent client
+
+// Window modes ("nVideoMode").
+constexpr int kNormalMode = 0;
+constexpr int kRecordingMode = 1;  // the recording bar
+constexpr int kPlaybackMode = 2;   // a plan is played back, with its countdown
+constexpr int kMacroMode = 3;      // a macro plan runs
+
 // Parses `text` into `out`. True when the text is a JSON object holding all 22 keys (matched
 // without regard to case) with the types of the record, and "nOrderID" is not 0. On false `out`
 // must not be used. A key of the wrong JSON type refuses the object, as does a phone of type 2

@@ -6,9 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/launch_params.h"
-
-class CMsgQueue;
+#include "common/launch_params.h"
+#include "common/parent_link.h"
 
 class IScreenWindow {
 public:
@@ -34,6 +33,6 @@ public:
 };
 
 // Makes the screen window object for the parsed launch parameters and the launch text as received.
-// `queue` is borrowed; it belongs to the controller and outlives the screen window.
+// `parent` is borrowed: the controller's outbound queue, which outlives the screen window.
 std::unique_ptr<IScreenWindow> CreateScreenWindow(const LaunchParams& params, const std::string& launchText,
-                                                  CMsgQueue& queue);
+                                                  IParentLink& parent);

@@ -1,15 +1,8 @@
-// The screen window's video: the surface control made for the layout type "Vedio", the start and
-// stop of the video and the error display (message 3055).
+// The error display of the phone window (message 3055): what a note {"szErrCode": text} from the
+// stream player's reports or the media library's errors makes the window do.
 #pragma once
 
 #include <string>
-
-#include "ui/control.h"
-
-class CScreenDlg;
-
-// Makes the video surface for the window's "Vedio" control and hands it to the window.
-ui::CControlUI* CreateVedioSurface(CScreenDlg& screen);
 
 // What the error display does with a note.
 struct ErrorNoteAction {

@@ -1,4 +1,4 @@
-#include "app/parent_link.h"
+#include "common/parent_link.h"
 
 #include "common/json.h"
 #include "interfaces/parent_messages.h"

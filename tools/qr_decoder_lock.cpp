@@ -1,4 +1,4 @@
-#include "app/qr_decoder_lock.h"
+#include "tools/qr_decoder_lock.h"
 
 CRITICAL_SECTION& QrDecoderLock() {
     static CRITICAL_SECTION lock;
