@@ -1,6 +1,7 @@
 // base::CThread: a thread that waits on a stop event and a wake event with a fixed period and
 // calls the callbacks of its base::IThreadEvent handler. The log writer and later the script
-// workers, the network-time thread and the stream-opening thread are built on it.
+// workers, the network-time thread and the stream-opening thread are built on it; its thread is
+// started with StartThread (common/thread_start.h), as every thread of the program.
 #pragma once
 
 #include <windows.h>

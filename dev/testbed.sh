@@ -71,10 +71,10 @@ testbed_init_prefix() {
   echo "$want" >"$WINEPREFIX/.testbed-ready"
 }
 
-# The local HTTP server of the HTTP client's tests (tests/http/test_server.py) on 127.0.0.1 and a
+# The local HTTP server of the HTTP client's tests (tests/scripts/test_server.py) on 127.0.0.1 and a
 # free port; exports TESTBED_HTTP_PORT, which Wine passes on to the test programs.
 testbed_start_http_server() {
-  local dir=$1 script=$TESTBED_HERE/../tests/http/test_server.py
+  local dir=$1 script=$TESTBED_HERE/../tests/scripts/test_server.py
   [ -f "$script" ] || return 0
   local portfile=$dir/http-server.port
   rm -f "$portfile"

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "common/main_log.h"
+
 namespace {
 
 // The controller is the clipboard viewer. Without it there is no change notice to skip.
@@ -47,7 +49,7 @@ ClipboardRead ReadClipboardText(HWND owner, size_t limit, std::string* text) {
     return result;
 }
 
-bool SetClipboardText(const std::string& text) {
+bool SetClipboardText(HWND owner, const std::string& text) {
     const size_t length = std::strlen(text.c_str());
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, length + 2);
     if (block == nullptr) return false;
@@ -55,8 +57,9 @@ bool SetClipboardText(const std::string& text) {
         std::memcpy(bytes, text.c_str(), length + 1);
         GlobalUnlock(block);
     }
-    if (!OpenClipboardPatiently(nullptr)) {
+    if (!OpenClipboardPatiently(owner)) {
         GlobalFree(block);
+        if (CMainLog* log = CMainLog::Get()) log->Write("SetClipboardText: the clipboard stayed busy");
         return false;
     }
     // Raised before the clipboard changes: the viewer's notice may be handled on the window
@@ -66,6 +69,10 @@ bool SetClipboardText(const std::string& text) {
     const bool stored = SetClipboardData(CF_TEXT, block) != nullptr;
     if (!stored) GlobalFree(block);
     CloseClipboard();
+    if (!stored) {
+        if (CMainLog* log = CMainLog::Get())
+            log->Write("SetClipboardText: not stored, error %lu", GetLastError());
+    }
     return stored;
 }
 

@@ -21,9 +21,11 @@ enum class ClipboardRead {
 ClipboardRead ReadClipboardText(HWND owner, size_t limit, std::string* text);
 
 // The phone's copied or cut text onto the local clipboard (any thread; the media library calls
-// it on its own thread). The controller's next clipboard notice, caused by this write, is then
+// it on its own thread). The clipboard is opened with `owner`, a window of the program, which
+// becomes the clipboard's owner: opened without a window, the system refuses the data after
+// emptying the clipboard. The controller's next clipboard notice, caused by this write, is then
 // not sent back to the phone. False when the clipboard could not be written.
-bool SetClipboardText(const std::string& text);
+bool SetClipboardText(HWND owner, const std::string& text);
 
 // The controller window, the clipboard viewer, exists (from its creation to its deletion); only
 // then is the viewer's notice of the program's own write skipped.

@@ -96,7 +96,15 @@ void CLibraryLinks::Attach() {
     CMediaLink& media = CMediaLink::GetInstance();
     CMediaEvents events = media.Events();
     events.recodeCommand = [](const char* text) { CRecodeStore::GetInstance().AddCommand(text); };
-    events.clipboardText = [](const std::string& text) { SetClipboardText(text); };
+    events.clipboardText = [](const std::string& text) {
+        // The controller (the clipboard viewer) owns what the program writes; a window of this
+        // process without one.
+        HWND owner = nullptr;
+        media_port::With([&](IMediaWindow& window) {
+            owner = window.ControllerWindow() != nullptr ? window.ControllerWindow() : window.Window();
+        });
+        SetClipboardText(owner, text);
+    };
     events.shellResult = [](const std::string& text) {
         RefreshContext();
         Shell().OnShellResult(text);

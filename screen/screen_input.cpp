@@ -148,7 +148,8 @@ void CScreenInput::OnClipboardChanged() {
     // The notice of the program's own write (the phone's text put on the clipboard) goes no further.
     if (TakeOwnClipboardWrite()) return;
     std::string text;
-    const ClipboardRead read = ReadClipboardText(nullptr, kClipboardSendLimit, &text);
+    // Opened with the window: no other opener can take the open clipboard over meanwhile.
+    const ClipboardRead read = ReadClipboardText(screen_.GetHWND(), kClipboardSendLimit, &text);
     if (read == ClipboardRead::TooLarge) {
         if (CMainLog* log = CMainLog::Get()) log->Write("OnClipboardChange SIZE>1000 quit");
         return;

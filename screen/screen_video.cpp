@@ -8,14 +8,14 @@
 #include "video/error_note.h"
 #include "video/media_link.h"
 #include "video/surface_status.h"
-#include "video/vedio_ui.h"
+#include "video/video_surface.h"
 
 namespace {
 
 constexpr int kStatRetry = 100025;
 
 // The screen window as the surface's host.
-class CSurfaceHost : public IVedioHost {
+class CSurfaceHost : public IVideoHost {
 public:
     explicit CSurfaceHost(CScreenDlg& screen) : screen_(screen) {}
 

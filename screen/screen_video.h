@@ -1,5 +1,5 @@
 // CScreenVideo: the phone window's video. It makes the surface control for the layout type
-// "Vedio" and is the surface's host (IVedioHost); it starts the video, or in preview mode the
+// "Vedio" and is the surface's host (IVideoHost); it starts the video, or in preview mode the
 // media library's control channel, stops it, and carries out the error display (message 3055).
 #pragma once
 

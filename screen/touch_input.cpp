@@ -10,7 +10,7 @@
 #include "screen/screen_input.h"
 #include "screen/touch_mapping.h"
 #include "video/media_link.h"
-#include "video/vedio_ui.h"
+#include "video/video_surface.h"
 
 namespace {
 

@@ -4,7 +4,9 @@
 
 namespace {
 
-MapResult ReleaseOutside(TouchState& state, int kind, TouchEvent* event) {
+// A release, or any step outside the picture: ends the touch at the last point sent, if one is
+// pressed (a press outside the picture starts none).
+MapResult Release(TouchState& state, int kind, TouchEvent* event) {
     if (kind == kTouchKindPress || !state.pressed) return MapResult::Nothing;
     state.pressed = false;
     event->status = kTouchRelease;
@@ -21,7 +23,7 @@ MapResult MapTouch(const TouchGeometry& g, TouchState& state, int x, int y, int 
     // Without a drawn picture there is nothing to divide by.
     if (W < 1 || H < 1 || g.rw < 1 || g.rh < 1) return MapResult::NoPicture;
     const int dx = x - g.rx, dy = y - g.ry;
-    if (dx < 0 || dy < 0 || dx > g.rw || dy > g.rh) return ReleaseOutside(state, kind, event);
+    if (dx < 0 || dy < 0 || dx > g.rw || dy > g.rh) return Release(state, kind, event);
 
     float px, py;
     if (g.rotation == 0) {
@@ -34,7 +36,7 @@ MapResult MapTouch(const TouchGeometry& g, TouchState& state, int x, int y, int 
     }
     const TouchPoint point{px / static_cast<float>(W), py / static_cast<float>(H)};
     const int ix = static_cast<int>(px), iy = static_cast<int>(py);
-    if (ix < 0 || ix >= W || iy < 0 || iy >= H) return ReleaseOutside(state, kind, event);
+    if (ix < 0 || ix >= W || iy < 0 || iy >= H) return Release(state, kind, event);
 
     switch (kind) {
         case kTouchKindPress:
@@ -53,13 +55,7 @@ MapResult MapTouch(const TouchGeometry& g, TouchState& state, int x, int y, int 
             state.lastPoint = point;
             return MapResult::Send;
         default:
-            if (!state.pressed) return MapResult::Nothing;
-            state.pressed = false;
-            event->status = kTouchRelease;
-            event->points = {state.lastPoint};
-            state.pressX = state.pressY = 0;
-            state.lastPoint = TouchPoint{};
-            return MapResult::Send;
+            return Release(state, kind, event);
     }
 }
 

@@ -106,6 +106,26 @@ long ResponseStatus(CURL* handle) {
     return status;
 }
 
+// A fresh handle for one transfer; null, with `code` saying so, when libcurl cannot make one.
+CurlEasy NewTransfer(unsigned& code) {
+    CurlEasy handle(curl_easy_init());
+    if (!handle) code = CURLE_FAILED_INIT;
+    return handle;
+}
+
+// Runs the set-up transfer through the proxy found for `url`. False, with libcurl's result in
+// `code`, when the transfer failed; otherwise the answer's status is in `status`.
+bool RunTransfer(CURL* handle, const std::string& url, unsigned& code, long& status) {
+    ApplyProxy(handle, url);
+    const CURLcode result = curl_easy_perform(handle);
+    if (result != CURLE_OK) {
+        code = static_cast<unsigned>(result);
+        return false;
+    }
+    status = ResponseStatus(handle);
+    return true;
+}
+
 }  // namespace
 
 size_t CHttp::HttpInvokeInternal::OnData(const char* data, size_t size, size_t count) {
@@ -134,11 +154,8 @@ CHttp::~CHttp() {
 bool CHttp::Perform(const std::string& url, IHttpInvoke* receiver, unsigned& code, const std::string& header,
                     unsigned timeoutMs, uint64_t resumeOffset, const std::string& referer) const {
     code = 0;
-    CurlEasy handle(curl_easy_init());
-    if (!handle) {
-        code = CURLE_FAILED_INIT;
-        return false;
-    }
+    const CurlEasy handle = NewTransfer(code);
+    if (!handle) return false;
     CurlList headers;
     CDelivery delivery;
     delivery.receiver = receiver;
@@ -148,14 +165,9 @@ bool CHttp::Perform(const std::string& url, IHttpInvoke* receiver, unsigned& cod
     }
     const std::string refererLine = OneLine(referer);
     if (!refererLine.empty()) curl_easy_setopt(handle.get(), CURLOPT_REFERER, refererLine.c_str());
-    ApplyProxy(handle.get(), url);
 
-    const CURLcode result = curl_easy_perform(handle.get());
-    if (result != CURLE_OK) {
-        code = static_cast<unsigned>(result);
-        return false;
-    }
-    const long status = ResponseStatus(handle.get());
+    long status = 0;
+    if (!RunTransfer(handle.get(), url, code, status)) return false;
     if (!IsAcceptedStatus(status)) {
         code = static_cast<unsigned>(status);
         return false;
@@ -176,11 +188,8 @@ bool CHttp::HttpPost(const std::string& url, std::string& answer, const std::str
                      const std::string& header, unsigned timeoutMs) const {
     answer.clear();
     code = 0;
-    CurlEasy handle(curl_easy_init());
-    if (!handle) {
-        code = CURLE_FAILED_INIT;
-        return false;
-    }
+    const CurlEasy handle = NewTransfer(code);
+    if (!handle) return false;
     HttpInvokeInternal receiver;
     CurlList headers;
     CDelivery delivery;
@@ -190,14 +199,9 @@ bool CHttp::HttpPost(const std::string& url, std::string& answer, const std::str
     // The size is given, so a body with zero bytes inside goes out whole.
     curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDS, body.c_str());
-    ApplyProxy(handle.get(), url);
 
-    const CURLcode result = curl_easy_perform(handle.get());
-    if (result != CURLE_OK) {
-        code = static_cast<unsigned>(result);
-        return false;
-    }
-    const long status = ResponseStatus(handle.get());
+    long status = 0;
+    if (!RunTransfer(handle.get(), url, code, status)) return false;
     code = static_cast<unsigned>(status);
     answer = std::move(receiver.Text());
     return status == 200;

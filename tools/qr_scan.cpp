@@ -192,7 +192,7 @@ void ScanLocalQr(const QrScanLinks& links) {
 
     const std::string message = BuildSendScanQrCodeMessage(links.nOrderID, links.szDeviceTcpHost, code);
     const int showMult = links.showMult ? links.showMult() : 0;
-    if (showMult == 2) {
+    if (showMult == kSyncRunning) {
         if (links.postToParent) links.postToParent(message);
     } else {
         if (links.sendScanQrCode) links.sendScanQrCode(message);

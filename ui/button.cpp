@@ -28,15 +28,8 @@ void CButtonUI::DoEvent(TEventUI& event) {
         if (event.type == EventType::ScrollWheel) CLabelUI::DoEvent(event);
         return;
     }
+    if (TrackHot(event, hot_)) return;
     switch (event.type) {
-        case EventType::MouseEnter:
-            hot_ = true;
-            Invalidate();
-            break;
-        case EventType::MouseLeave:
-            hot_ = false;
-            Invalidate();
-            break;
         case EventType::ButtonDown:
         case EventType::DblClick:
             pushed_ = true;

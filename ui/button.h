@@ -16,38 +16,14 @@ public:
     // The action of a completed click: raises "click".
     virtual void Activate();
 
-    void SetNormalImage(const std::string& desc) {
-        normalImage_ = desc;
-        Invalidate();
-    }
-    void SetHotImage(const std::string& desc) {
-        hotImage_ = desc;
-        Invalidate();
-    }
-    void SetPushedImage(const std::string& desc) {
-        pushedImage_ = desc;
-        Invalidate();
-    }
-    void SetDisabledImage(const std::string& desc) {
-        disabledImage_ = desc;
-        Invalidate();
-    }
-    void SetForeImage(const std::string& desc) {
-        foreImage_ = desc;
-        Invalidate();
-    }
-    void SetHotTextColor(Argb color) {
-        hotTextColor_ = color;
-        Invalidate();
-    }
-    void SetHotBkColor(Argb color) {
-        hotBkColor_ = color;
-        Invalidate();
-    }
-    void SetPushedBkColor(Argb color) {
-        pushedBkColor_ = color;
-        Invalidate();
-    }
+    void SetNormalImage(const std::string& desc) { SetAndRepaint(normalImage_, desc); }
+    void SetHotImage(const std::string& desc) { SetAndRepaint(hotImage_, desc); }
+    void SetPushedImage(const std::string& desc) { SetAndRepaint(pushedImage_, desc); }
+    void SetDisabledImage(const std::string& desc) { SetAndRepaint(disabledImage_, desc); }
+    void SetForeImage(const std::string& desc) { SetAndRepaint(foreImage_, desc); }
+    void SetHotTextColor(Argb color) { SetAndRepaint(hotTextColor_, color); }
+    void SetHotBkColor(Argb color) { SetAndRepaint(hotBkColor_, color); }
+    void SetPushedBkColor(Argb color) { SetAndRepaint(pushedBkColor_, color); }
     bool IsHot() const { return hot_; }
     bool IsPushed() const { return pushed_ && inside_; }
 
@@ -89,26 +65,11 @@ public:
     // Raises "click" first, then changes the selection: an option of a group becomes selected,
     // an option without group flips.
     void Activate() override;
-    void SetSelectedImage(const std::string& desc) {
-        selectedImage_ = desc;
-        Invalidate();
-    }
-    void SetSelectedHotImage(const std::string& desc) {
-        selectedHotImage_ = desc;
-        Invalidate();
-    }
-    void SetSelectedDisabledImage(const std::string& desc) {
-        selectedDisabledImage_ = desc;
-        Invalidate();
-    }
-    void SetSelectedTextColor(Argb color) {
-        selectedTextColor_ = color;
-        Invalidate();
-    }
-    void SetSelectedBkColor(Argb color) {
-        selectedBkColor_ = color;
-        Invalidate();
-    }
+    void SetSelectedImage(const std::string& desc) { SetAndRepaint(selectedImage_, desc); }
+    void SetSelectedHotImage(const std::string& desc) { SetAndRepaint(selectedHotImage_, desc); }
+    void SetSelectedDisabledImage(const std::string& desc) { SetAndRepaint(selectedDisabledImage_, desc); }
+    void SetSelectedTextColor(Argb color) { SetAndRepaint(selectedTextColor_, color); }
+    void SetSelectedBkColor(Argb color) { SetAndRepaint(selectedBkColor_, color); }
 
     void DoInit() override;
     bool SetAttribute(const std::string& name, const std::string& value) override;

@@ -345,6 +345,75 @@ void CContainerUI::DoPaint(CRender& render, const RECT& paint) {
     PaintBorder(render);
 }
 
+SIZE CContainerUI::StackChildren(const RECT& inner, bool vertical) {
+    // "Along" is the stacking direction, "across" the other one.
+    const SIZE room{inner.right - inner.left, inner.bottom - inner.top};
+    const auto along = [vertical](SIZE size) { return vertical ? size.cy : size.cx; };
+    const auto across = [vertical](SIZE size) { return vertical ? size.cx : size.cy; };
+    const auto before = [vertical](const RECT& pad) {
+        return static_cast<int>(vertical ? pad.top : pad.left);
+    };
+    const auto after = [vertical](const RECT& pad) {
+        return static_cast<int>(vertical ? pad.bottom : pad.right);
+    };
+    const auto besideStart = [vertical](const RECT& pad) {
+        return static_cast<int>(vertical ? pad.left : pad.top);
+    };
+    const auto besideEnd = [vertical](const RECT& pad) {
+        return static_cast<int>(vertical ? pad.right : pad.bottom);
+    };
+    const int start = vertical ? inner.top : inner.left;
+    const int side = vertical ? inner.left : inner.top;
+
+    std::vector<SIZE> sizes(items_.size());
+    int shares = 0;
+    int used = 0;
+    int shown = 0;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        CControlUI* child = items_[i].get();
+        if (!child->IsOwnVisible() || child->IsFloat()) continue;
+        const RECT pad = child->GetPadding();
+        const int crossRoom = across(room) - besideStart(pad) - besideEnd(pad);
+        sizes[i] = ChildSize(child, vertical ? SIZE{crossRoom, room.cy} : SIZE{room.cx, crossRoom});
+        if (along(sizes[i]) == 0) ++shares;
+        used += along(sizes[i]) + before(pad) + after(pad);
+        ++shown;
+    }
+    if (shown > 1) used += (shown - 1) * childPadding_;
+    int free = along(room) - used;
+    if (free < 0) free = 0;
+    const int share = shares > 0 ? free / shares : 0;
+    const int remainder = shares > 0 ? free - share * shares : 0;
+    int position = start;
+    int seenShares = 0;
+    int farSide = side;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        CControlUI* child = items_[i].get();
+        if (!child->IsOwnVisible() || child->IsFloat()) continue;
+        const RECT pad = child->GetPadding();
+        int length = along(sizes[i]);
+        if (length == 0) {
+            length = share + (++seenShares == shares ? remainder : 0);
+            length = vertical ? Clamp(length, child->GetMinHeight(), child->GetMaxHeight())
+                              : Clamp(length, child->GetMinWidth(), child->GetMaxWidth());
+        }
+        int thickness =
+            across(sizes[i]) > 0 ? across(sizes[i]) : across(room) - besideStart(pad) - besideEnd(pad);
+        thickness = vertical ? Clamp(thickness, child->GetMinWidth(), child->GetMaxWidth())
+                             : Clamp(thickness, child->GetMinHeight(), child->GetMaxHeight());
+        const int first = position + before(pad);
+        const int beside = side + besideStart(pad);
+        child->SetPos(vertical ? RECT{beside, first, beside + thickness, first + length}
+                               : RECT{first, beside, first + length, beside + thickness});
+        position += before(pad) + length + after(pad) + childPadding_;
+        farSide = std::max(farSide, beside + thickness + besideEnd(pad));
+    }
+    if (shown > 0) position -= childPadding_;
+    const int extentAlong = position - start;
+    const int extentAcross = farSide - side;
+    return vertical ? SIZE{extentAcross, extentAlong} : SIZE{extentAlong, extentAcross};
+}
+
 // ---- vertical ----
 
 const char* CVerticalLayoutUI::GetClass() const {
@@ -356,46 +425,7 @@ void* CVerticalLayoutUI::GetInterface(const char* name) {
 }
 
 SIZE CVerticalLayoutUI::LayoutChildren(const RECT& inner) {
-    SIZE room{inner.right - inner.left, inner.bottom - inner.top};
-    std::vector<SIZE> sizes(items_.size());
-    int shares = 0;
-    int used = 0;
-    int shown = 0;
-    for (size_t i = 0; i < items_.size(); ++i) {
-        CControlUI* child = items_[i].get();
-        if (!child->IsOwnVisible() || child->IsFloat()) continue;
-        RECT pad = child->GetPadding();
-        sizes[i] = ChildSize(child, SIZE{room.cx - pad.left - pad.right, room.cy});
-        if (sizes[i].cy == 0) ++shares;
-        used += sizes[i].cy + pad.top + pad.bottom;
-        ++shown;
-    }
-    if (shown > 1) used += (shown - 1) * childPadding_;
-    int free = room.cy - used;
-    if (free < 0) free = 0;
-    int share = shares > 0 ? free / shares : 0;
-    int remainder = shares > 0 ? free - share * shares : 0;
-    int y = inner.top;
-    int seenShares = 0;
-    int right = inner.left;
-    for (size_t i = 0; i < items_.size(); ++i) {
-        CControlUI* child = items_[i].get();
-        if (!child->IsOwnVisible() || child->IsFloat()) continue;
-        RECT pad = child->GetPadding();
-        int height = sizes[i].cy;
-        if (height == 0) {
-            height = share + (++seenShares == shares ? remainder : 0);
-            height = Clamp(height, child->GetMinHeight(), child->GetMaxHeight());
-        }
-        int width = sizes[i].cx > 0 ? sizes[i].cx : room.cx - pad.left - pad.right;
-        width = Clamp(width, child->GetMinWidth(), child->GetMaxWidth());
-        int x = inner.left + pad.left;
-        child->SetPos(RECT{x, y + pad.top, x + width, y + pad.top + height});
-        y += pad.top + height + pad.bottom + childPadding_;
-        right = std::max(right, x + width + static_cast<int>(pad.right));
-    }
-    if (shown > 0) y -= childPadding_;
-    return SIZE{right - inner.left, y - inner.top};
+    return StackChildren(inner, true);
 }
 
 // ---- horizontal ----
@@ -409,46 +439,7 @@ void* CHorizontalLayoutUI::GetInterface(const char* name) {
 }
 
 SIZE CHorizontalLayoutUI::LayoutChildren(const RECT& inner) {
-    SIZE room{inner.right - inner.left, inner.bottom - inner.top};
-    std::vector<SIZE> sizes(items_.size());
-    int shares = 0;
-    int used = 0;
-    int shown = 0;
-    for (size_t i = 0; i < items_.size(); ++i) {
-        CControlUI* child = items_[i].get();
-        if (!child->IsOwnVisible() || child->IsFloat()) continue;
-        RECT pad = child->GetPadding();
-        sizes[i] = ChildSize(child, SIZE{room.cx, room.cy - pad.top - pad.bottom});
-        if (sizes[i].cx == 0) ++shares;
-        used += sizes[i].cx + pad.left + pad.right;
-        ++shown;
-    }
-    if (shown > 1) used += (shown - 1) * childPadding_;
-    int free = room.cx - used;
-    if (free < 0) free = 0;
-    int share = shares > 0 ? free / shares : 0;
-    int remainder = shares > 0 ? free - share * shares : 0;
-    int x = inner.left;
-    int seenShares = 0;
-    int bottom = inner.top;
-    for (size_t i = 0; i < items_.size(); ++i) {
-        CControlUI* child = items_[i].get();
-        if (!child->IsOwnVisible() || child->IsFloat()) continue;
-        RECT pad = child->GetPadding();
-        int width = sizes[i].cx;
-        if (width == 0) {
-            width = share + (++seenShares == shares ? remainder : 0);
-            width = Clamp(width, child->GetMinWidth(), child->GetMaxWidth());
-        }
-        int height = sizes[i].cy > 0 ? sizes[i].cy : room.cy - pad.top - pad.bottom;
-        height = Clamp(height, child->GetMinHeight(), child->GetMaxHeight());
-        int y = inner.top + pad.top;
-        child->SetPos(RECT{x + pad.left, y, x + pad.left + width, y + height});
-        x += pad.left + width + pad.right + childPadding_;
-        bottom = std::max(bottom, y + height + static_cast<int>(pad.bottom));
-    }
-    if (shown > 0) x -= childPadding_;
-    return SIZE{x - inner.left, bottom - inner.top};
+    return StackChildren(inner, false);
 }
 
 // ---- tile ----

@@ -32,15 +32,9 @@ public:
     void Reorder(const std::vector<CControlUI*>& order);
 
     RECT GetInset() const { return inset_; }
-    void SetInset(RECT rc) {
-        inset_ = rc;
-        NeedUpdate();
-    }
+    void SetInset(RECT rc) { SetAndRelayout(inset_, rc); }
     int GetChildPadding() const { return childPadding_; }
-    void SetChildPadding(int padding) {
-        childPadding_ = padding;
-        NeedUpdate();
-    }
+    void SetChildPadding(int padding) { SetAndRelayout(childPadding_, padding); }
 
     // Scrolling: content larger than the container scrolls when the bar is enabled.
     void EnableScrollBar(bool vertical, bool horizontal = false);
@@ -54,10 +48,7 @@ public:
 
     // With autoheight, a container without fixed height is as tall as its content (children with
     // fixed heights, paddings, inset).
-    void SetAutoHeight(bool value) {
-        autoHeight_ = value;
-        NeedUpdate();
-    }
+    void SetAutoHeight(bool value) { SetAndRelayout(autoHeight_, value); }
     SIZE EstimateSize(SIZE available) override;
 
     void SetWindow(CSkinWindow* window, CControlUI* parent, bool init = true) override;
@@ -78,6 +69,11 @@ protected:
     void LayoutFloatChildren();
     // Size of a child in the room given, with min/max applied; 0 stays 0 (a share).
     SIZE ChildSize(CControlUI* child, SIZE room) const;
+    // Places the visible, non-float children one after the other inside `inner`, top to bottom
+    // (vertical) or left to right, with childPadding between them: fixed lengths as they are, the
+    // free room shared among those without one, each filling the room across the line unless it
+    // has a size of its own. Returns the size the content needs.
+    SIZE StackChildren(const RECT& inner, bool vertical);
     void ProcessScrollBars(const RECT& rc, SIZE content);
     RECT InnerRect() const;
 

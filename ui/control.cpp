@@ -179,6 +179,13 @@ HFONT CControlUI::FontHandle() const {
     return window_ ? window_->GetFontHandle(font_) : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
+bool CControlUI::TrackHot(const TEventUI& event, bool& hot) {
+    if (event.type != EventType::MouseEnter && event.type != EventType::MouseLeave) return false;
+    hot = event.type == EventType::MouseEnter;
+    Invalidate();
+    return true;
+}
+
 void CControlUI::Notify(const char* type, WPARAM wParam, LPARAM lParam) {
     if (!window_) return;
     TNotifyUI notify;

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "ui/image_desc.h"
 #include "ui/render.h"
@@ -94,29 +95,14 @@ public:
     int GetMaxWidth() const { return maxWidth_; }
     int GetMinHeight() const { return minHeight_; }
     int GetMaxHeight() const { return maxHeight_; }
-    void SetMinWidth(int cx) {
-        minWidth_ = cx;
-        NeedUpdate();
-    }
-    void SetMaxWidth(int cx) {
-        maxWidth_ = cx;
-        NeedUpdate();
-    }
-    void SetMinHeight(int cy) {
-        minHeight_ = cy;
-        NeedUpdate();
-    }
-    void SetMaxHeight(int cy) {
-        maxHeight_ = cy;
-        NeedUpdate();
-    }
+    void SetMinWidth(int cx) { SetAndRelayout(minWidth_, cx); }
+    void SetMaxWidth(int cx) { SetAndRelayout(maxWidth_, cx); }
+    void SetMinHeight(int cy) { SetAndRelayout(minHeight_, cy); }
+    void SetMaxHeight(int cy) { SetAndRelayout(maxHeight_, cy); }
     // Float controls are placed by `floatPos` relative to the parent's top-left corner instead of
     // by the parent's layout.
     bool IsFloat() const { return float_; }
-    void SetFloat(bool value) {
-        float_ = value;
-        NeedUpdate();
-    }
+    void SetFloat(bool value) { SetAndRelayout(float_, value); }
     RECT GetFloatPos() const { return floatPos_; }
     void SetFloatPos(RECT rc);
 
@@ -140,43 +126,19 @@ public:
 
     // Look.
     Argb GetBkColor() const { return bkColor_; }
-    void SetBkColor(Argb color) {
-        bkColor_ = color;
-        Invalidate();
-    }
-    void SetBorderColor(Argb color) {
-        borderColor_ = color;
-        Invalidate();
-    }
-    void SetFocusBorderColor(Argb color) {
-        focusBorderColor_ = color;
-        Invalidate();
-    }
-    void SetBorderSize(int size) {
-        borderSize_ = size;
-        Invalidate();
-    }
-    void SetBorderRound(int radius) {
-        borderRound_ = radius;
-        Invalidate();
-    }
+    void SetBkColor(Argb color) { SetAndRepaint(bkColor_, color); }
+    void SetBorderColor(Argb color) { SetAndRepaint(borderColor_, color); }
+    void SetFocusBorderColor(Argb color) { SetAndRepaint(focusBorderColor_, color); }
+    void SetBorderSize(int size) { SetAndRepaint(borderSize_, size); }
+    void SetBorderRound(int radius) { SetAndRepaint(borderRound_, radius); }
     const std::string& GetBkImage() const { return bkImageText_; }
     void SetBkImage(const std::string& desc);
     int GetFont() const { return font_; }
-    void SetFont(int index) {
-        font_ = index;
-        Invalidate();
-    }
+    void SetFont(int index) { SetAndRepaint(font_, index); }
     Argb GetTextColor() const { return textColor_; }
-    void SetTextColor(Argb color) {
-        textColor_ = color;
-        Invalidate();
-    }
+    void SetTextColor(Argb color) { SetAndRepaint(textColor_, color); }
     Argb GetDisabledTextColor() const { return disabledTextColor_; }
-    void SetDisabledTextColor(Argb color) {
-        disabledTextColor_ = color;
-        Invalidate();
-    }
+    void SetDisabledTextColor(Argb color) { SetAndRepaint(disabledTextColor_, color); }
 
     // Layout attributes by name, as in the layout files. False for an unknown attribute.
     virtual bool SetAttribute(const std::string& name, const std::string& value);
@@ -195,6 +157,21 @@ public:
     virtual void DoPaint(CRender& render, const RECT& paint);
 
 protected:
+    // A property that changes only how the control looks (repaint), or its size or place (the
+    // window lays the controls out again).
+    template <class T, class V>
+    void SetAndRepaint(T& field, V&& value) {
+        field = std::forward<V>(value);
+        Invalidate();
+    }
+    template <class T, class V>
+    void SetAndRelayout(T& field, V&& value) {
+        field = std::forward<V>(value);
+        NeedUpdate();
+    }
+    // The pointer entered or left the control: `hot` follows and the control is repainted. True
+    // when the event was one of these two.
+    bool TrackHot(const TEventUI& event, bool& hot);
     virtual void PaintBkColor(CRender& render);
     virtual void PaintBkImage(CRender& render);
     virtual void PaintStatusImage(CRender& render) { (void)render; }

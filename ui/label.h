@@ -12,25 +12,13 @@ public:
     void* GetInterface(const char* name) override;
 
     UINT GetTextStyle() const { return textStyle_; }
-    void SetTextStyle(UINT style) {
-        textStyle_ = style;
-        Invalidate();
-    }
+    void SetTextStyle(UINT style) { SetAndRepaint(textStyle_, style); }
     RECT GetTextPadding() const { return textPadding_; }
-    void SetTextPadding(RECT rc) {
-        textPadding_ = rc;
-        NeedUpdate();
-    }
+    void SetTextPadding(RECT rc) { SetAndRelayout(textPadding_, rc); }
     bool IsShowHtml() const { return showHtml_; }
-    void SetShowHtml(bool show) {
-        showHtml_ = show;
-        Invalidate();
-    }
+    void SetShowHtml(bool show) { SetAndRepaint(showHtml_, show); }
     // The width follows the text (plus text padding) instead of a fixed or shared width.
-    void SetAutoCalcWidth(bool value) {
-        autoCalcWidth_ = value;
-        NeedUpdate();
-    }
+    void SetAutoCalcWidth(bool value) { SetAndRelayout(autoCalcWidth_, value); }
     void SetText(const std::string& text) override;
 
     SIZE EstimateSize(SIZE available) override;

@@ -62,15 +62,8 @@ RECT CScrollBarUI::ThumbRect() const {
 }
 
 void CScrollBarUI::DoEvent(TEventUI& event) {
+    if (TrackHot(event, hot_)) return;
     switch (event.type) {
-        case EventType::MouseEnter:
-            hot_ = true;
-            Invalidate();
-            break;
-        case EventType::MouseLeave:
-            hot_ = false;
-            Invalidate();
-            break;
         case EventType::ButtonDown: {
             RECT thumb = ThumbRect();
             if (PtInRect(&thumb, event.ptMouse)) {

@@ -9,7 +9,7 @@
 #include "process_support.h"
 #include "video/media_link.h"
 #include "video/surface_status.h"
-#include "video/vedio_ui.h"
+#include "video/video_surface.h"
 
 namespace test_support {
 

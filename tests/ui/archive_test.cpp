@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/ui/test_support.h"
+#include "ui_test_support.h"
 #include "ui/archive.h"
 #include "ui/image_cache.h"
 #include "ui/skin.h"

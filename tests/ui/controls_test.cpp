@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "tests/ui/test_support.h"
+#include "ui_test_support.h"
 #include "ui/button.h"
 #include "ui/code_page.h"
 #include "ui/archive.h"

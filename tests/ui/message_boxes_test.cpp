@@ -8,7 +8,7 @@
 
 #include "common/message_box.h"
 #include "common/message_tip.h"
-#include "tests/ui/test_support.h"
+#include "ui_test_support.h"
 #include "ui/button.h"
 #include "ui/edit.h"
 

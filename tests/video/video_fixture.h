@@ -15,7 +15,7 @@
 #include "phone_process.h"
 #include "process_support.h"
 #include "screen/screen_dlg.h"
-#include "video/vedio_ui.h"
+#include "video/video_surface.h"
 
 namespace video_test {
 

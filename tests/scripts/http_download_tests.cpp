@@ -1,7 +1,7 @@
 // DownloadFile against the local test server: bytes on disk after fresh, appended and resumed
 // downloads, and what a refused or broken download leaves behind.
 #include "scripts/http.h"
-#include "tests/http/http_test_support.h"
+#include "http_test_support.h"
 
 using http_test::FileExists;
 using http_test::PatternBytes;

@@ -14,7 +14,7 @@
 
 namespace http_test {
 
-// Port of the server that the test bed started (tests/http/test_server.py); 0 when there is none.
+// Port of the server that the test bed started (tests/scripts/test_server.py); 0 when there is none.
 inline unsigned ServerPort() {
     const char* port = std::getenv("TESTBED_HTTP_PORT");
     return port ? static_cast<unsigned>(std::strtoul(port, nullptr, 10)) : 0u;

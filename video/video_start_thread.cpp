@@ -1,4 +1,4 @@
-#include "video/start_vedio_thread.h"
+#include "video/video_start_thread.h"
 
 #include <winsock2.h>
 
@@ -6,7 +6,7 @@
 #include "common/program_dir.h"
 #include "interfaces/player_api.h"
 #include "video/report_error.h"
-#include "video/vedio_ui.h"
+#include "video/video_surface.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ bool LogMarkerExists() {
 
 }  // namespace
 
-bool CStartVedioThread::Start(std::shared_ptr<StartVedioLink> link, HWND child, const std::string& host,
+bool CStartVedioThread::Start(std::shared_ptr<StartVideoLink> link, HWND child, const std::string& host,
                               const std::string& firstMsg) {
     CStartVedioThread* self = new CStartVedioThread(std::move(link), child, host, firstMsg);
     self->thread_ = base::CThread::NewThread(*self, true, kPeriodMs, false);
@@ -41,7 +41,7 @@ bool CStartVedioThread::Start(std::shared_ptr<StartVedioLink> link, HWND child, 
     return true;
 }
 
-CStartVedioThread::CStartVedioThread(std::shared_ptr<StartVedioLink> link, HWND child,
+CStartVedioThread::CStartVedioThread(std::shared_ptr<StartVideoLink> link, HWND child,
                                      const std::string& host, const std::string& firstMsg)
     : link_(std::move(link)), child_(child), host_(host), firstMsg_(firstMsg) {}
 
@@ -94,7 +94,7 @@ int CStartVedioThread::OnThreadEnd() {
         std::lock_guard<std::mutex> guard(link_->lock);
         link_->running = false;
         if (ran_ && link_->surface != nullptr)
-            PostMessageA(child_, kStartVedioFinishedMessage, opened_ ? 1 : 0, 0);
+            PostMessageA(child_, kStartVideoFinishedMessage, opened_ ? 1 : 0, 0);
     }
     // On its own thread the CThread skips waiting for itself; nothing of this object is used
     // after this line.

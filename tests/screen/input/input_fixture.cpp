@@ -5,7 +5,7 @@
 #include "common/message_box.h"
 #include "common/message_tip.h"
 #include "video/media_link.h"
-#include "video/vedio_ui.h"
+#include "video/video_surface.h"
 
 namespace input_test {
 

@@ -5,7 +5,7 @@
 #include "scripts/service_answers.h"
 #include "scripts/service_config.h"
 #include "scripts/service_requests.h"
-#include "tests/http/http_test_support.h"
+#include "http_test_support.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "scripts/http.h"
-#include "tests/http/http_test_support.h"
+#include "http_test_support.h"
 
 using http_test::ServerUrl;
 

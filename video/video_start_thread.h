@@ -14,28 +14,28 @@ class CVedioUI;
 
 // What a surface and its start thread share. The surface detaches itself (surface = nullptr)
 // when it is destroyed first; the thread then closes what it opened and goes quietly.
-struct StartVedioLink {
+struct StartVideoLink {
     std::mutex lock;
     CVedioUI* surface = nullptr;  // borrowed; nullptr once the surface is gone
     bool running = false;         // a start thread exists for this surface
 };
 
 // Posted to the surface's child window when the start ended; wParam 1 = the stream plays.
-constexpr UINT kStartVedioFinishedMessage = WM_APP + 0x131;
+constexpr UINT kStartVideoFinishedMessage = WM_APP + 0x131;
 
 class CStartVedioThread : public base::IThreadEvent {
 public:
     // Starts the thread for the link's surface, drawing into `child`. The object deletes itself
     // when the thread ends. False (nothing started, link left as it was) when the thread cannot
     // be created.
-    static bool Start(std::shared_ptr<StartVedioLink> link, HWND child, const std::string& host,
+    static bool Start(std::shared_ptr<StartVideoLink> link, HWND child, const std::string& host,
                       const std::string& firstMsg);
 
     CStartVedioThread(const CStartVedioThread&) = delete;
     CStartVedioThread& operator=(const CStartVedioThread&) = delete;
 
 private:
-    CStartVedioThread(std::shared_ptr<StartVedioLink> link, HWND child, const std::string& host,
+    CStartVedioThread(std::shared_ptr<StartVideoLink> link, HWND child, const std::string& host,
                       const std::string& firstMsg);
     ~CStartVedioThread() override = default;
 
@@ -45,7 +45,7 @@ private:
     int OnThreadEnd() override;
     void OpenStream();
 
-    std::shared_ptr<StartVedioLink> link_;
+    std::shared_ptr<StartVideoLink> link_;
     const HWND child_;  // the surface's child window (owned by the surface)
     const std::string host_;
     const std::string firstMsg_;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "process_support.h"
-#include "test_support.h"
+#include "ui_test_support.h"
 
 using namespace spine_test;
 

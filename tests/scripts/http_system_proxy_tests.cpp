@@ -9,7 +9,7 @@
 
 #include "scripts/http.h"
 #include "scripts/http_proxy.h"
-#include "tests/http/http_test_support.h"
+#include "http_test_support.h"
 
 using http_test::ServerUrl;
 

@@ -10,9 +10,9 @@
 #include "ui/image_cache.h"
 #include "ui/skin_window.h"
 #include "ui/text.h"
-#include "video/start_vedio_thread.h"
+#include "video/video_start_thread.h"
 #include "video/surface_status.h"
-#include "video/vedio_ui.h"
+#include "video/video_surface.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ LRESULT CVedioUI::HandleChildMessage(HWND hwnd, UINT message, WPARAM wParam, LPA
             child_ = nullptr;
             return result;
         }
-        case kStartVedioFinishedMessage:
+        case kStartVideoFinishedMessage:
             OnStartFinished(wParam == 1);
             return 0;
         default:

@@ -1,11 +1,11 @@
-#include "video/vedio_ui.h"
+#include "video/video_surface.h"
 
 #include <cstring>
 
 #include "common/main_log.h"
 #include "interfaces/player_api.h"
 #include "ui/skin_window.h"
-#include "video/start_vedio_thread.h"
+#include "video/video_start_thread.h"
 #include "video/surface_status.h"
 
 const char* const CVedioUI::kLoadingText = "设备画面加载中...";
@@ -27,7 +27,7 @@ CMainLog* Log() {
 
 }  // namespace
 
-CVedioUI::CVedioUI(std::unique_ptr<IVedioHost> host) : host_ptr_(std::move(host)), statusText_(kLoadingText) {
+CVedioUI::CVedioUI(std::unique_ptr<IVideoHost> host) : host_ptr_(std::move(host)), statusText_(kLoadingText) {
     name_ = "vedio";
 }
 
@@ -63,7 +63,7 @@ void CVedioUI::StartVideo(const std::string& host, const std::string& firstMsg) 
     firstMsg_ = firstMsg;
     if (status_.load() != Live || IsStartRunning() || IsPlayerOpen()) return;
     if (!startLink_) {
-        startLink_ = std::make_shared<StartVedioLink>();
+        startLink_ = std::make_shared<StartVideoLink>();
         startLink_->surface = this;
     }
     {

@@ -2,7 +2,7 @@
 // real question to WinHTTP under the test bed.
 #include "scripts/http.h"
 #include "scripts/http_proxy.h"
-#include "tests/http/http_test_support.h"
+#include "http_test_support.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 
 class CVedioUI;
 class CStartVedioThread;
-struct StartVedioLink;
+struct StartVideoLink;
 
 // What the surface needs of the window that holds it (the screen window in the program).
-class IVedioHost {
+class IVideoHost {
 public:
-    virtual ~IVedioHost() = default;
+    virtual ~IVideoHost() = default;
     // The stream was opened and plays from now on (start thread): open the control channel.
     virtual void OnVideoOpened() = 0;
     // The retry button was pressed (window thread).
@@ -47,7 +47,7 @@ public:
     static const char* const kRetryImage;         // "screen\videoretry.png"
 
     // `host` is owned by the surface.
-    explicit CVedioUI(std::unique_ptr<IVedioHost> host);
+    explicit CVedioUI(std::unique_ptr<IVideoHost> host);
     ~CVedioUI() override;
 
     const char* GetClass() const override { return "VedioUI"; }
@@ -110,12 +110,12 @@ private:
     static LRESULT CALLBACK ChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleChildMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-    std::unique_ptr<IVedioHost> host_ptr_;       // owned
+    std::unique_ptr<IVideoHost> host_ptr_;       // owned
     std::string host_;                           // video address given last to StartVideo
     std::string firstMsg_;                       // first message given last to StartVideo
     std::atomic<void*> player_{nullptr};         // player handle; written by the start thread
     std::atomic<int> playerSocket_{0};           // socket the player stored
-    std::shared_ptr<StartVedioLink> startLink_;  // shared with a running start thread
+    std::shared_ptr<StartVideoLink> startLink_;  // shared with a running start thread
     std::atomic<int> status_{0};
     std::string statusText_;
     std::atomic<int> rotation_{3};

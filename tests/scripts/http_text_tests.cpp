@@ -1,7 +1,7 @@
 // URL encoding and the code page conversions. The GBK and UTF-8 byte vectors were produced
 // outside this program (iconv -f UTF-8 -t GBK on the same Chinese texts).
 #include "scripts/http.h"
-#include "tests/http/http_test_support.h"
+#include "http_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/ui/test_support.h"
+#include "ui_test_support.h"
 
 #include <objidl.h>
 #include <gdiplus.h>

@@ -206,11 +206,15 @@ TEST(WindowInput, ClipboardChangeSendsTextUpToAThousandByteBlock) {
 }
 
 TEST(WindowInput, PhoneTextLandsOnTheRealClipboard) {
+    // The program writes with a window of its own as the clipboard's owner.
+    HWND owner = CreateWindowA("STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
     const std::string text = Gbk(u8"手机上复制的");
-    ASSERT_TRUE(SetClipboardText(text));
+    ASSERT_TRUE(SetClipboardText(owner, text));
     EXPECT_EQ(ReadClipboard(), text);
-    ASSERT_TRUE(SetClipboardText(""));
+    ASSERT_TRUE(SetClipboardText(owner, ""));
     EXPECT_EQ(ReadClipboard(), "");
+    DestroyWindow(owner);
 }
 
 }  // namespace
