@@ -10,7 +10,9 @@ TEST(Standins, CrashReportLibraryWritesAMinidumpUnderTheProgramFolder) {
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     Process helper;
     ASSERT_TRUE(helper.Start(self, "--child crash"));
-    const DWORD code = helper.WaitExit(30000);
+    // The child ends once the library has written the dump; on a busy machine under Wine that
+    // alone takes tens of seconds.
+    const DWORD code = helper.WaitExit(120000);
     EXPECT_EQ(code, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
     std::string name(self);
     name = name.substr(name.find_last_of('\\') + 1);
