@@ -5,20 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "byte_order.h"
 #include "blowfish_pi_table.h"
 
+using codecs_bytes::LoadBigEndian;
+using codecs_bytes::StoreBigEndian;
+
 namespace {
-
-inline uint32_t LoadBigEndian(const unsigned char* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-inline void StoreBigEndian(uint32_t v, unsigned char* p) {
-    p[0] = static_cast<unsigned char>(v >> 24);
-    p[1] = static_cast<unsigned char>(v >> 16);
-    p[2] = static_cast<unsigned char>(v >> 8);
-    p[3] = static_cast<unsigned char>(v);
-}
 
 // The round function: ((S0[a] + S1[b]) ^ S2[c]) + S3[d] over the bytes a..d of x, high first.
 inline uint32_t Feistel(const uint32_t (&s)[4][256], uint32_t x) {

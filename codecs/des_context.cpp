@@ -12,9 +12,13 @@
 
 #include <cstring>
 
+#include "byte_order.h"
 #include "des_tables.h"
 
 using namespace codecs_des;
+
+using codecs_bytes::LoadBigEndian;
+using codecs_bytes::StoreBigEndian;
 
 namespace {
 
@@ -46,17 +50,6 @@ constexpr SubstitutionTables BuildSubstitutionTables() {
 }
 
 constexpr SubstitutionTables kSp = BuildSubstitutionTables();
-
-inline uint32_t LoadBigEndian(const unsigned char* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-inline void StoreBigEndian(uint32_t v, unsigned char* p) {
-    p[0] = static_cast<unsigned char>(v >> 24);
-    p[1] = static_cast<unsigned char>(v >> 16);
-    p[2] = static_cast<unsigned char>(v >> 8);
-    p[3] = static_cast<unsigned char>(v);
-}
 
 // Initial permutation, leaving both halves rotated left by one bit.
 inline void InitialPermutation(uint32_t& left, uint32_t& right) {

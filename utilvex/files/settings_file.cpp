@@ -3,7 +3,7 @@
 #include <new>
 #include <vector>
 
-#include "../frame/log_printf_ex.h"
+#include "frame/log_printf_ex.h"
 #include "settings_file_lock.h"
 #include "utilvex/common_operation.h"
 #include "utilvex/setting_file.h"

@@ -3,7 +3,7 @@
 // ownership; it is then waited for like an opened one, so two first users never both go on.
 #include "settings_file_lock.h"
 
-#include "../frame/log_printf_ex.h"
+#include "frame/log_printf_ex.h"
 #include "utilvex/setting_file.h"
 
 CString SettingFileMutexName(const CString& path) {

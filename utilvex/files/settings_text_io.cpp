@@ -3,28 +3,13 @@
 #include <new>
 #include <string>
 
-#include "../frame/log_printf_ex.h"
+#include "frame/file_io.h"
+#include "frame/log_printf_ex.h"
 #include "settings_file_lock.h"
 #include "utilvex/common_operation.h"
 #include "utilvex/setting_file.h"
 
 namespace {
-
-// RAII holder of a file handle.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h) : h_(h) {}
-    ~FileHandle() {
-        if (Valid()) CloseHandle(h_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
 
 // Thrown inside this file only, for a read or write that fails after the file was opened.
 struct FileFault {};
@@ -35,24 +20,14 @@ HANDLE OpenForReading(const CString& path) {
 }
 
 std::string ReadAll(HANDLE file) {
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(file, &size) || size.QuadPart > 0x7FFFFFF0LL) throw FileFault();
-    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-    size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24));
-        if (!::ReadFile(file, &bytes[done], want, &got, nullptr)) throw FileFault();
-        if (got == 0) break;
-        done += got;
-    }
-    bytes.resize(done);
+    std::string bytes;
+    if (!utilvex::ReadWholeFile(file, bytes)) throw FileFault();
     return bytes;
 }
 
 // The encoding the file's bytes show; false when the file cannot be opened.
 bool DetectTextMode(const CString& path, CSettingFile::TextMode& mode) {
-    FileHandle file(OpenForReading(path));
+    utilvex::ScopedHandle file(OpenForReading(path));
     if (!file.Valid()) return false;
     std::string bytes;
     try {
@@ -133,7 +108,7 @@ int CSettingFile::ReadFile(const CString& path, CString& text, TextMode textMode
     SettingsFileLock lock(path, L"ReadFile");
     try {
         if (textMode != TextUtf8Fixed) DetectTextMode(path, textMode);
-        FileHandle file(OpenForReading(path));
+        utilvex::ScopedHandle file(OpenForReading(path));
         if (!file.Valid()) {
             const int error = static_cast<int>(GetLastError());
             SETTINGS_LOG(L"ReadFileFailed; path:%s, LastError:%d", path.GetString(), error);
@@ -168,8 +143,8 @@ int CSettingFile::WriteFile(const CString& path, const CString& text, TextMode t
     try {
         CCommonOperation::MakeSureDirPathExists(path);
         const std::string bytes = EncodeText(text, textMode);
-        FileHandle file(CreateFileW(path.GetString(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        utilvex::ScopedHandle file(CreateFileW(path.GetString(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.Valid()) {
             const int error = static_cast<int>(GetLastError());
             SETTINGS_LOG(L"WriteFileFailed; path:%s, LastError:%d", path.GetString(), error);

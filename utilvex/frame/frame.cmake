@@ -6,6 +6,7 @@ target_sources(utilvex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/log_machine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/thread_base.cpp
   ${CMAKE_CURRENT_LIST_DIR}/module_path.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_io.cpp
   ${CMAKE_CURRENT_LIST_DIR}/encoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/common_operation_paths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/common_operation_text.cpp

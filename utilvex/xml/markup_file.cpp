@@ -2,26 +2,12 @@
 // the conversion to and from the wide document text, each step leaving a result record.
 #include "markup_engine.h"
 
+#include "frame/file_io.h"
+
 #include <algorithm>
 #include <string>
 
 namespace {
-
-// RAII holder of a file handle.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h) : h_(h) {}
-    ~FileHandle() {
-        if (Valid()) CloseHandle(h_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
 
 void AddFileError(CString* result, DWORD code) {
     if (!result) return;
@@ -51,34 +37,6 @@ void RecordLength(CString* result, const wchar_t* name, const CString& encoding,
         AddResult(*result, name, L"encoding", encoding, L"length", length);
 }
 
-bool ReadAll(HANDLE file, std::string& bytes) {
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(file, &size) || size.QuadPart > 0x7FFFFFF0LL) return false;
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24));
-        if (!ReadFile(file, &bytes[done], want, &got, nullptr)) return false;
-        if (got == 0) break;
-        done += got;
-    }
-    bytes.resize(done);
-    return true;
-}
-
-bool WriteAll(HANDLE file, const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        DWORD put = 0;
-        const DWORD want = static_cast<DWORD>(std::min<size_t>(size, 1u << 24));
-        if (!WriteFile(file, p, want, &put, nullptr) || put == 0) return false;
-        p += put;
-        size -= put;
-    }
-    return true;
-}
-
 // Code pages for which the conversion functions refuse the "was a character lost" question.
 bool CodePageWithoutLossReport(int cp) {
     return (cp >= 50220 && cp <= 50222) || cp == 50225 || cp == 50227 || cp == 50229 || cp == 52936 ||
@@ -102,14 +60,14 @@ bool CMarkup::ReadTextFile(MCD_CSTR szFileName, CString& strDoc, CString* pstrRe
                            CString* pstrEncoding) {
     if (!szFileName.pcsz) return false;
     int flags = pnDocFlags ? *pnDocFlags : 0;
-    FileHandle file(CreateFileW(szFileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    utilvex::ScopedHandle file(CreateFileW(szFileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) {
         AddFileError(pstrResult, GetLastError());
         return false;
     }
     std::string bytes;
-    if (!ReadAll(file.Get(), bytes)) {
+    if (!utilvex::ReadWholeFile(file.Get(), bytes)) {
         AddFileError(pstrResult, GetLastError());
         return false;
     }
@@ -193,8 +151,9 @@ bool CMarkup::WriteTextFile(MCD_CSTR szFileName, const CString& strDoc, CString*
     if (!szFileName.pcsz) return false;
     int flags = pnDocFlags ? *pnDocFlags : 0;
     const bool append = (flags & DocAppendFile) != 0;
-    FileHandle file(CreateFileW(szFileName, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    utilvex::ScopedHandle file(CreateFileW(szFileName, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                           append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                           nullptr));
     if (!file.Valid()) {
         AddFileError(pstrResult, GetLastError());
         return false;
@@ -263,7 +222,7 @@ bool CMarkup::WriteTextFile(MCD_CSTR szFileName, const CString& strDoc, CString*
         RecordLength(pstrResult, L"write", encoding,
                      static_cast<long long>(out.size()) - ((flags & DocUtf8Bom) && writeBom ? 3 : 0));
     }
-    if (!WriteAll(file.Get(), out.data(), out.size())) {
+    if (!utilvex::WriteWholeBuffer(file.Get(), out.data(), out.size())) {
         AddFileError(pstrResult, GetLastError());
         return false;
     }

@@ -42,7 +42,7 @@ std::wstring FixturePath(const std::wstring& name) {
     std::wstring path = root ? root : L".";
     for (wchar_t& c : path)
         if (c == L'/') c = L'\\';
-    return path + L"\\tests\\utilvex_xml\\fixtures\\" + name;
+    return path + L"\\tests\\utilvex\\xml\\fixtures\\" + name;
 }
 
 std::string Utf8(const std::wstring& text) {
