@@ -1,0 +1,51 @@
+// Helpers shared by the system and process information tests.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "../utilvex_frame/test_support.h"
+
+// Path of the tests' child program in the test executable's folder.
+std::wstring ChildPath();
+// A copy of the child program under a name of its own in a fresh folder (so a test can find and
+// end exactly its own children); returns the copy's full path. `folderName` may hold any
+// characters (Chinese, blanks).
+std::wstring CopyOfChild(const std::wstring& folderName, const std::wstring& exeName);
+// The file name part of a path.
+std::wstring FileNameOf(const std::wstring& path);
+
+// A child started directly (not through the library), ended when the object goes.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    // Starts "\"exe\" arguments".
+    bool Start(const std::wstring& exe, const std::wstring& arguments);
+    DWORD Pid() const { return pid_; }
+    HANDLE Handle() const { return process_; }
+    // True when the process ended within `timeoutMs`.
+    bool WaitEnded(DWORD timeoutMs);
+    void Kill();
+
+private:
+    HANDLE process_ = nullptr;
+    DWORD pid_ = 0;
+};
+
+// Waits until `condition` holds, checking every 20 ms; false on timeout.
+template <typename Condition>
+bool WaitFor(Condition condition, DWORD timeoutMs) {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (condition()) return true;
+        if (GetTickCount64() >= end) return false;
+        Sleep(20);
+    }
+}
+
+// Number of handles this process holds.
+DWORD HandleCount();
