@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "../utilvex_frame/test_support.h"
+#include "../frame/test_support.h"
 
 // Path of the tests' child program in the test executable's folder.
 std::wstring ChildPath();
