@@ -23,12 +23,7 @@ char* ChunkSpace(std::string& bytes) {
 COutputPipe::COutputPipe() = default;
 
 COutputPipe::~COutputPipe() {
-    if (read_) {
-        CancelIo(read_);
-        CloseHandle(read_);
-    }
-    CloseWriteEnd();
-    if (readEvent_) CloseHandle(readEvent_);
+    if (read_.Valid()) CancelIo(read_.Get());
 }
 
 bool COutputPipe::Create() {
@@ -37,26 +32,21 @@ bool COutputPipe::Create() {
     swprintf(name, 128, L"\\\\.\\pipe\\utilvex.output.%lu.%ld.%llu", GetCurrentProcessId(),
              InterlockedIncrement(&counter), static_cast<unsigned long long>(GetTickCount64()));
     // One instance only: once this process holds the client end, nobody else can connect.
-    read_ = CreateNamedPipeW(name, PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                             PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
-                             kPipeBufferBytes, kPipeBufferBytes, 0, nullptr);
-    if (read_ == INVALID_HANDLE_VALUE) {
-        read_ = nullptr;
-        return false;
-    }
+    read_.Reset(CreateNamedPipeW(name,
+                                 PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                                 PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
+                                 1, kPipeBufferBytes, kPipeBufferBytes, 0, nullptr));
+    if (!read_.Valid()) return false;
     SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
-    write_ = CreateFileW(name, GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (write_ == INVALID_HANDLE_VALUE) {
-        write_ = nullptr;
-        return false;
-    }
-    readEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    return readEvent_ != nullptr;
+    write_.Reset(
+        CreateFileW(name, GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!write_.Valid()) return false;
+    readEvent_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    return readEvent_.Valid();
 }
 
 void COutputPipe::CloseWriteEnd() {
-    if (write_) CloseHandle(write_);
-    write_ = nullptr;
+    write_.Reset();
 }
 
 std::string COutputPipe::ReadAll(HANDLE process, ULONGLONG deadline, bool& processEnded) {
@@ -64,12 +54,12 @@ std::string COutputPipe::ReadAll(HANDLE process, ULONGLONG deadline, bool& proce
     processEnded = false;
     for (;;) {
         OVERLAPPED overlapped = {};
-        overlapped.hEvent = readEvent_;
-        ResetEvent(readEvent_);
+        overlapped.hEvent = readEvent_.Get();
+        ResetEvent(readEvent_.Get());
         const size_t used = bytes.size();
         char* space = ChunkSpace(bytes);
         DWORD got = 0;
-        if (ReadFile(read_, space, kReadChunkBytes, &got, &overlapped)) {
+        if (ReadFile(read_.Get(), space, kReadChunkBytes, &got, &overlapped)) {
             bytes.resize(used + got);
             continue;
         }
@@ -86,7 +76,7 @@ std::string COutputPipe::ReadAll(HANDLE process, ULONGLONG deadline, bool& proce
                 wait =
                     now >= deadline ? 0 : static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 0x7FFFFFFF));
             }
-            HANDLE handles[2] = {readEvent_, process};
+            HANDLE handles[2] = {readEvent_.Get(), process};
             DWORD count = processEnded || !process ? 1 : 2;
             DWORD which = WaitForMultipleObjects(count, handles, FALSE, wait);
             if (which == WAIT_OBJECT_0 + 1) {
@@ -98,13 +88,13 @@ std::string COutputPipe::ReadAll(HANDLE process, ULONGLONG deadline, bool& proce
             break;
         }
         if (finished) {
-            CancelIo(read_);
-            BOOL done = GetOverlappedResult(read_, &overlapped, &got, TRUE);
+            CancelIo(read_.Get());
+            BOOL done = GetOverlappedResult(read_.Get(), &overlapped, &got, TRUE);
             bytes.resize(used + (done ? got : 0));
             Drain(bytes);
             return bytes;
         }
-        if (!GetOverlappedResult(read_, &overlapped, &got, FALSE)) {
+        if (!GetOverlappedResult(read_.Get(), &overlapped, &got, FALSE)) {
             bytes.resize(used);
             return bytes;
         }
@@ -115,16 +105,16 @@ std::string COutputPipe::ReadAll(HANDLE process, ULONGLONG deadline, bool& proce
 void COutputPipe::Drain(std::string& bytes) {
     for (;;) {
         DWORD available = 0;
-        if (!PeekNamedPipe(read_, nullptr, 0, nullptr, &available, nullptr) || available == 0) return;
+        if (!PeekNamedPipe(read_.Get(), nullptr, 0, nullptr, &available, nullptr) || available == 0) return;
         OVERLAPPED overlapped = {};
-        overlapped.hEvent = readEvent_;
-        ResetEvent(readEvent_);
+        overlapped.hEvent = readEvent_.Get();
+        ResetEvent(readEvent_.Get());
         const size_t used = bytes.size();
         char* space = ChunkSpace(bytes);
         DWORD got = 0;
-        BOOL done = ReadFile(read_, space, std::min(available, kReadChunkBytes), &got, &overlapped);
+        BOOL done = ReadFile(read_.Get(), space, std::min(available, kReadChunkBytes), &got, &overlapped);
         if (!done && GetLastError() == ERROR_IO_PENDING)
-            done = GetOverlappedResult(read_, &overlapped, &got, TRUE);
+            done = GetOverlappedResult(read_.Get(), &overlapped, &got, TRUE);
         bytes.resize(used + (done ? got : 0));
         if (!done || got == 0) return;
     }

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "frame/file_io.h"
+
 class COutputPipe {
 public:
     COutputPipe();
@@ -18,7 +20,7 @@ public:
 
     // Creates both ends; the writing end can be inherited. False when the pipe cannot be made.
     bool Create();
-    HANDLE WriteEnd() const { return write_; }
+    HANDLE WriteEnd() const { return write_.Get(); }
     // Closes this process's copy of the writing end (after the child got its own).
     void CloseWriteEnd();
 
@@ -32,7 +34,7 @@ private:
     // Appends what is waiting in the pipe without blocking.
     void Drain(std::string& bytes);
 
-    HANDLE read_ = nullptr;
-    HANDLE write_ = nullptr;
-    HANDLE readEvent_ = nullptr;
+    utilvex::ScopedHandle read_;
+    utilvex::ScopedHandle write_;
+    utilvex::ScopedHandle readEvent_;
 };

@@ -1,4 +1,5 @@
 // CProcess32Info: ending processes by id, name, path part, loaded module or folder.
+#include "frame/file_io.h"
 #include "frame/log_printf_ex.h"
 #include "sysinfo/process_snapshot.h"
 #include "utilvex/process32_info.h"
@@ -8,11 +9,8 @@ namespace {
 const wchar_t kProcessLog[] = L"process.log";
 
 bool Terminate(DWORD processId) {
-    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, processId);
-    if (!process) return false;
-    BOOL ended = TerminateProcess(process, 0);
-    CloseHandle(process);
-    return ended != FALSE;
+    utilvex::ScopedHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, processId));
+    return process.Valid() && TerminateProcess(process.Get(), 0);
 }
 
 bool EndsWithNoCase(const CString& text, const CString& ending) {

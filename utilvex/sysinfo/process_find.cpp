@@ -4,6 +4,7 @@
 #include <psapi.h>
 
 #include "frame/encoding.h"
+#include "frame/file_io.h"
 #include "frame/log_printf_ex.h"
 #include "sysinfo/process_snapshot.h"
 #include "utilvex/process32_info.h"
@@ -75,11 +76,11 @@ unsigned long CProcess32Info::IsStartedProcessEx(const wchar_t* exeName) {
 int CProcess32Info::GetProcessFilePathByPId(DWORD processId, CString& path) {
     CLogPrintfEx(__FILE__, kProcessLog, __LINE__)(L"CProcess32Info::GetProcessFilePathByPId %d,%s",
                                                   static_cast<int>(processId), path.GetString());
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
-    if (!process) return 0;
+    utilvex::ScopedHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+    if (!process.Valid()) return 0;
     wchar_t buffer[MAX_PATH * 4] = {};
-    DWORD length = K32GetModuleFileNameExW(process, nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
-    CloseHandle(process);
+    DWORD length =
+        K32GetModuleFileNameExW(process.Get(), nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
     if (length == 0) return 0;
     path = CString(buffer, static_cast<int>(length));
     return 1;
@@ -94,13 +95,12 @@ unsigned long CProcess32Info::GetParentProcessID(DWORD processId) {
                              reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationProcess")))
                        : nullptr;
     if (!query) return 0;
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId);
-    if (!process) process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-    if (!process) return 0;
+    utilvex::ScopedHandle process(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId));
+    if (!process.Valid()) process.Reset(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    if (!process.Valid()) return 0;
     BasicProcessInformation basic = {};
     ULONG got = 0;
-    LONG status = query(process, kProcessBasicInformation, &basic, sizeof(basic), &got);
-    CloseHandle(process);
+    LONG status = query(process.Get(), kProcessBasicInformation, &basic, sizeof(basic), &got);
     if (status < 0) return 0;
     return static_cast<unsigned long>(basic.inheritedFromUniqueProcessId);
 }
@@ -130,12 +130,13 @@ void CProcess32Info::GetProcessesByDll(const char* moduleName, std::vector<sPROC
     const std::wstring wanted = BytesToWide(moduleName, strlen(moduleName), CP_ACP);
     for (const PROCESSENTRY32W& process : CThreadGetProcessInfo::TakeSnapshot()) {
         if (process.th32ProcessID == 0) continue;
-        HANDLE modules =
-            CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, process.th32ProcessID);
-        if (modules == INVALID_HANDLE_VALUE) continue;
+        utilvex::ScopedHandle modules(
+            CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, process.th32ProcessID));
+        if (!modules.Valid()) continue;
         MODULEENTRY32W module = {};
         module.dwSize = sizeof(module);
-        for (BOOL more = Module32FirstW(modules, &module); more; more = Module32NextW(modules, &module)) {
+        for (BOOL more = Module32FirstW(modules.Get(), &module); more;
+             more = Module32NextW(modules.Get(), &module)) {
             if (_wcsicmp(module.szModule, wanted.c_str()) != 0) continue;
             sPROCESSINFO record = {};
             std::string name = WideToBytes(process.szExeFile, wcslen(process.szExeFile), CP_ACP);
@@ -143,7 +144,6 @@ void CProcess32Info::GetProcessesByDll(const char* moduleName, std::vector<sPROC
             record.th32ProcessID = process.th32ProcessID;
             processes.push_back(record);
         }
-        CloseHandle(modules);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "sysinfo/process_snapshot.h"
 
+#include "frame/file_io.h"
+
 CThreadGetProcessInfo::CThreadGetProcessInfo() {
     InitializeCriticalSection(&listLock);
 }
@@ -14,15 +16,15 @@ CThreadGetProcessInfo::~CThreadGetProcessInfo() {
 
 std::vector<PROCESSENTRY32W> CThreadGetProcessInfo::TakeSnapshot() {
     std::vector<PROCESSENTRY32W> list;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return list;
+    utilvex::ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot.Valid()) return list;
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
+         more = Process32NextW(snapshot.Get(), &entry)) {
         list.push_back(entry);
         entry.dwSize = sizeof(entry);
     }
-    CloseHandle(snapshot);
     return list;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/file_io.h"
 #include "frame/log_printf_ex.h"
 #include "sysinfo/output_pipe.h"
 #include "utilvex/process32_info.h"
@@ -130,6 +131,8 @@ int CProcess32Info::CreateProcessW(wchar_t* commandLine, DWORD& exitCode, wchar_
                                     workingFolder && *workingFolder ? workingFolder : nullptr,
                                     &startup.StartupInfo, &process);
     pipe.CloseWriteEnd();
+    utilvex::ScopedHandle processHandle(started ? process.hProcess : nullptr);
+    utilvex::ScopedHandle threadHandle(started ? process.hThread : nullptr);
 
     if (started && timeLimitMs != 0) {
         const ULONGLONG deadline = timeLimitMs == INFINITE ? 0 : GetTickCount64() + timeLimitMs;
@@ -153,10 +156,8 @@ int CProcess32Info::CreateProcessW(wchar_t* commandLine, DWORD& exitCode, wchar_
     } else if (started && output) {
         *output = DecodeOutput(std::string(), false);  // no wait: an empty text, nothing read
     }
-    if (started) {
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
-    }
+    processHandle.Reset();
+    threadHandle.Reset();
 
     if (!quiet) {
         CLogPrintfEx(__FILE__, kProcessLog, __LINE__)(
