@@ -56,3 +56,53 @@ DWORD HandleCount() {
     GetProcessHandleCount(GetCurrentProcess(), &count);
     return count;
 }
+
+std::wstring RunAndReadOutput(const std::wstring& commandLine, DWORD timeoutMs) {
+    static LONG counter = 0;
+    std::wstring folder = MakeScratchFolder(L"output");
+    std::wstring path = folder + L"out" + std::to_wstring(InterlockedIncrement(&counter)) + L".txt";
+    SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::wstring();
+    std::wstring command = commandLine;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = file;
+    startup.hStdError = file;
+    PROCESS_INFORMATION info = {};
+    if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                       &startup, &info)) {
+        WaitForSingleObject(info.hProcess, timeoutMs);
+        CloseHandle(info.hProcess);
+        CloseHandle(info.hThread);
+    }
+    CloseHandle(file);
+    std::string bytes = ReadFileBytes(path);
+    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE')
+        return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    return FromCodePage(bytes, CP_ACP);
+}
+
+std::vector<std::wstring> WmicValues(const std::wstring& query) {
+    std::wstring text = RunAndReadOutput(L"wmic " + query);
+    std::vector<std::wstring> values;
+    size_t start = 0;
+    bool header = true;
+    while (start < text.size()) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos) end = text.size();
+        std::wstring line = text.substr(start, end - start);
+        start = end + 1;
+        size_t first = line.find_first_not_of(L" \t\r");
+        size_t last = line.find_last_not_of(L" \t\r");
+        line = first == std::wstring::npos ? L"" : line.substr(first, last - first + 1);
+        if (header) {
+            header = false;
+            continue;
+        }
+        if (!line.empty()) values.push_back(line);
+    }
+    return values;
+}

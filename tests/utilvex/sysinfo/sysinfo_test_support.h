@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "../frame/test_support.h"
 
@@ -49,3 +50,11 @@ bool WaitFor(Condition condition, DWORD timeoutMs) {
 
 // Number of handles this process holds.
 DWORD HandleCount();
+
+// Runs `commandLine` (directly, not through the library) with its standard output going to a
+// file and returns what it wrote; UTF-16 output (with its byte-order mark) is decoded as such,
+// anything else from the ANSI code page.
+std::wstring RunAndReadOutput(const std::wstring& commandLine, DWORD timeoutMs = 60000);
+// The value lines of "wmic <query>" (the header line dropped, blanks around each value trimmed,
+// empty lines dropped): a second tool to check WMI readings against.
+std::vector<std::wstring> WmicValues(const std::wstring& query);
