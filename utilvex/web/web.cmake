@@ -1,0 +1,12 @@
+# Package helper, zip reader, the helper box's system members and free functions.
+target_sources(utilvex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/zip_directory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/zip_extract.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/command_line_markers.cpp)
+# zlib's raw inflate and CRC-32 for the zip reader.
+target_link_libraries(utilvex PRIVATE ZLIB::ZLIB)
+# Enciphered form posts through WinINet.
+target_sources(utilvex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/web_interview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/web_post.cpp)
+target_link_libraries(utilvex PRIVATE wininet)
