@@ -18,7 +18,7 @@ std::string ArgumentPart(const std::string& commandLine) {
 }
 
 int ReadWinIdEarly(const std::string& argumentText) {
-    const JsonPtr root = ParseJson(argumentText);
+    const JsonPtr root = ParseJsonStart(argumentText.c_str());
     const cJSON* item = JsonMember(root.get(), "nWinID");
     return cJSON_IsNumber(item) ? JsonNumberToInt(item->valuedouble) : 0;
 }

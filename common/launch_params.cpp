@@ -58,9 +58,9 @@ double OrderIdForJson(int nOrderID) {
 }
 
 bool ParseLaunchParams(const std::string& text, LaunchParams& out) {
-    // The whole text must be the object (white space aside): a launch text with anything after
-    // the object is refused like any other text that is not JSON.
-    const JsonPtr root = ParseJson(text);
+    // The object at the start of the text counts; whatever a parent appends after it is ignored.
+    // The text ends at its first zero byte, as every text handed over does.
+    const JsonPtr root = ParseJsonStart(text.c_str());
     if (!root || !cJSON_IsObject(root.get())) return false;
 
     // Presence of every key first: an object that lacks any of them is refused, used or not.

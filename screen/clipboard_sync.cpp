@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "common/main_log.h"
 
@@ -9,26 +10,55 @@ namespace {
 
 // The controller is the clipboard viewer. Without it there is no change notice to skip.
 std::atomic<bool> g_controllerPresent{false};
-// Raised when the program itself wrote the clipboard; the viewer's next notice clears it.
-std::atomic<bool> g_ownWrite{false};
 
-// Another program (a clipboard manager, the one that just copied) may hold the clipboard open
-// for a moment: ask again a few times before giving up.
-bool OpenClipboardPatiently(HWND owner) {
-    constexpr int kAttempts = 20;
+// The program's own write whose change notice has not been handled yet: the text it wrote. Its
+// notice is recognised by the text, not by a flag counting notices: a write whose notice never
+// comes (one that failed, or changed nothing) must not swallow the user's next copy.
+struct OwnWrite {
+    bool pending = false;
+    std::string text;
+    unsigned serial = 0;  // tells one write from the next
+};
+std::mutex g_ownWriteLock;
+OwnWrite g_ownWrite;
+
+// The clipboard's sequence number when it was last looked at (0: never, or not known).
+std::atomic<DWORD> g_seenSequence{0};
+
+// Another program (a clipboard manager, the one that just copied, the system's own bridge to
+// other desktops) may hold the clipboard open for a while on a busy machine: ask again for up to
+// `ms` before giving up.
+bool OpenClipboardPatiently(HWND owner, DWORD ms) {
     constexpr DWORD kPauseMs = 10;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    for (DWORD waited = 0;; waited += kPauseMs) {
         if (OpenClipboard(owner)) return true;
+        if (waited >= ms) return false;
         Sleep(kPauseMs);
     }
-    return false;
+}
+
+// The window thread reads briefly (a read that fails is tried again later); the library's thread
+// that writes the phone's text may wait longer, since nothing else waits for it.
+constexpr DWORD kReadPatienceMs = 200;
+constexpr DWORD kWritePatienceMs = 3000;
+
+unsigned NoteOwnWrite(const std::string& text) {
+    std::lock_guard<std::mutex> guard(g_ownWriteLock);
+    g_ownWrite.pending = true;
+    g_ownWrite.text = text;
+    return ++g_ownWrite.serial;
+}
+
+void DropOwnWrite(unsigned serial) {
+    std::lock_guard<std::mutex> guard(g_ownWriteLock);
+    if (g_ownWrite.serial == serial) g_ownWrite.pending = false;
 }
 
 }  // namespace
 
 ClipboardRead ReadClipboardText(HWND owner, size_t limit, std::string* text) {
     text->clear();
-    if (!OpenClipboardPatiently(owner)) return ClipboardRead::NotOpened;
+    if (!OpenClipboardPatiently(owner, kReadPatienceMs)) return ClipboardRead::NotOpened;
     ClipboardRead result = ClipboardRead::NoText;
     if (IsClipboardFormatAvailable(CF_TEXT)) {
         HANDLE block = GetClipboardData(CF_TEXT);
@@ -57,19 +87,21 @@ bool SetClipboardText(HWND owner, const std::string& text) {
         std::memcpy(bytes, text.c_str(), length + 1);
         GlobalUnlock(block);
     }
-    if (!OpenClipboardPatiently(owner)) {
+    if (!OpenClipboardPatiently(owner, kWritePatienceMs)) {
         GlobalFree(block);
         if (CMainLog* log = CMainLog::Get()) log->Write("SetClipboardText: the clipboard stayed busy");
         return false;
     }
-    // Raised before the clipboard changes: the viewer's notice may be handled on the window
-    // thread before this thread goes on, and must already find the flag.
-    if (g_controllerPresent.load()) g_ownWrite = true;
+    // Noted before the clipboard changes: the viewer's notice may be handled on the window thread
+    // before this thread goes on, and must already find it.
+    const unsigned serial = g_controllerPresent.load() ? NoteOwnWrite(text.c_str()) : 0;
     EmptyClipboard();
     const bool stored = SetClipboardData(CF_TEXT, block) != nullptr;
     if (!stored) GlobalFree(block);
     CloseClipboard();
     if (!stored) {
+        // The clipboard may have been emptied: its notice then carries no text of the phone.
+        if (serial != 0) DropOwnWrite(serial);
         if (CMainLog* log = CMainLog::Get())
             log->Write("SetClipboardText: not stored, error %lu", GetLastError());
     }
@@ -78,9 +110,31 @@ bool SetClipboardText(HWND owner, const std::string& text) {
 
 void SetClipboardControllerPresent(bool present) {
     g_controllerPresent = present;
-    if (!present) g_ownWrite = false;
+    if (!present) {
+        std::lock_guard<std::mutex> guard(g_ownWriteLock);
+        g_ownWrite.pending = false;
+    }
 }
 
-bool TakeOwnClipboardWrite() {
-    return g_controllerPresent.load() && g_ownWrite.exchange(false);
+void MarkClipboardSeen() {
+    g_seenSequence = GetClipboardSequenceNumber();
+}
+
+bool ClipboardChangedSinceSeen() {
+    const DWORD now = GetClipboardSequenceNumber();
+    // Without a sequence number (0) every notice counts as a change.
+    return now == 0 || g_seenSequence.exchange(now) != now;
+}
+
+void ForgetClipboardSighting() {
+    g_seenSequence = 0;
+}
+
+bool TakeOwnClipboardWrite(const std::string* text) {
+    if (!g_controllerPresent.load()) return false;
+    std::lock_guard<std::mutex> guard(g_ownWriteLock);
+    if (!g_ownWrite.pending) return false;
+    g_ownWrite.pending = false;
+    if (text == nullptr) return g_ownWrite.text.size() + 2 > kClipboardSendLimit;
+    return *text == g_ownWrite.text;
 }

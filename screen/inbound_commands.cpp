@@ -18,6 +18,7 @@
 namespace {
 
 std::atomic<unsigned> g_relaunchDelayMs{inbound::kRelaunchDelayMs};
+std::atomic<unsigned> g_relaunchStepWaitMs{inbound::kRelaunchStepWaitMs};
 
 CMainLog* Log() {
     return CMainLog::Get();
@@ -36,11 +37,38 @@ bool PostToWindow(HWND window, std::function<void()> step) {
     return PostWindowTask(window, std::move(step));
 }
 
-// What the first window step of a relaunch decided.
+// The first window step of a relaunch and what it decided. The relaunch thread waits for it a
+// bounded time; a step that the window had not begun by then is given up and never runs later,
+// so a relaunch either goes through or leaves the window as it was.
 struct RelaunchStep {
+    enum State { kQueued, kRunning, kAbandoned };
     CHandle done{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    std::atomic<int> state{kQueued};
     std::atomic<bool> proceed{false};
+
+    // Window thread: true when the step may run (the relaunch thread still waits for it).
+    bool Begin() {
+        int expected = kQueued;
+        return state.compare_exchange_strong(expected, kRunning);
+    }
+    // Relaunch thread, after its wait ran out: true when the step had not begun and now never will.
+    bool Abandon() {
+        int expected = kQueued;
+        return state.compare_exchange_strong(expected, kAbandoned);
+    }
 };
+
+// True when the step ran and decided to go on; false when the window did not take it in time
+// (or is gone), or the running video goes on.
+bool AwaitFirstStep(RelaunchStep& step) {
+    if (WaitForSingleObject(step.done.Get(), g_relaunchStepWaitMs.load()) != WAIT_OBJECT_0) {
+        if (step.Abandon()) return false;
+        // The window began the step just now: it finishes it (stopping the video and the idle
+        // watch is bounded), and the relaunch goes on from there.
+        WaitForSingleObject(step.done.Get(), INFINITE);
+    }
+    return step.proceed.load();
+}
 
 // Steps on the window thread after the pause: the new launch takes over and starts.
 void FinishRelaunch(CScreenDlg& screen, const std::string& text, const LaunchParams& fresh) {
@@ -67,8 +95,8 @@ std::string ReceivedText(const void* data, size_t size) {
 }
 
 bool ApplyRights(const std::string& text, LaunchParams& params) {
-    // The whole text must be the object: "{...}garbage" is not JSON and changes nothing.
-    const JsonPtr root = ParseJson(text);
+    // The object at the start counts and what follows it is ignored, as for launch objects.
+    const JsonPtr root = ParseJsonStart(text.c_str());
     if (!cJSON_IsObject(root.get())) return false;
     const std::pair<const char*, int LaunchParams::*> rights[] = {
         {"nRootUser", &LaunchParams::nRootUser},
@@ -87,6 +115,10 @@ void SetRelaunchDelayMs(unsigned ms) {
     g_relaunchDelayMs = ms;
 }
 
+void SetRelaunchStepWaitMs(unsigned ms) {
+    g_relaunchStepWaitMs = ms;
+}
+
 }  // namespace inbound
 
 CInboundCommands::CInboundCommands(CScreenDlg& screen)
@@ -103,6 +135,7 @@ void CInboundCommands::Relaunch(const std::shared_ptr<RelaunchState>& state, HWN
     }
     auto step = std::make_shared<RelaunchStep>();
     const bool posted = PostToWindow(window, [screen, step, fresh] {
+        if (!step->Begin()) return;  // the relaunch gave up waiting: the window stays as it is
         const LaunchParams current = screen->Params();
         if (fresh.nOrderID == current.nOrderID && screen->SurfaceStatusNow() == Live &&
             fresh.nPngMode == current.nPngMode) {
@@ -115,7 +148,10 @@ void CInboundCommands::Relaunch(const std::shared_ptr<RelaunchState>& state, HWN
         SetEvent(step->done.Get());
     });
     // The window may go away before it runs the step; then nothing more is done.
-    if (!posted || WaitForSingleObject(step->done.Get(), 10000) != WAIT_OBJECT_0 || !step->proceed) {
+    if (!posted || !AwaitFirstStep(*step)) {
+        if (posted && step->state.load() == RelaunchStep::kAbandoned) {
+            if (CMainLog* log = Log()) log->Write("relaunch given up: the window did not answer");
+        }
         state->running = false;
         return;
     }

@@ -30,8 +30,14 @@ std::string ReceivedText(const void* data, size_t size);
 // their values. False (nothing changed) when the text is no JSON object.
 bool ApplyRights(const std::string& text, LaunchParams& params);
 
+// How long a relaunch waits for the window to take its first step (stopping the old video); a
+// window that did not take it by then keeps its video, and the relaunch is dropped.
+constexpr unsigned kRelaunchStepWaitMs = 10000;
+
 // For tests: the relaunch pause (default kRelaunchDelayMs), for every window.
 void SetRelaunchDelayMs(unsigned ms);
+// For tests: the wait for the first window step (default kRelaunchStepWaitMs).
+void SetRelaunchStepWaitMs(unsigned ms);
 
 }  // namespace inbound
 

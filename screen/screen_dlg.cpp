@@ -6,6 +6,7 @@
 #include "common/window_post.h"
 #include "interfaces/parent_messages.h"
 #include "recording/recording_bar.h"
+#include "screen/console_place.h"
 #include "screen/idle_watch.h"
 #include "screen/inbound_commands.h"
 #include "screen/library_links.h"
@@ -218,8 +219,10 @@ void CScreenDlg::Notify(ui::TNotifyUI& msg) {
             return;
         }
     }
-    if (input_->HandleKeyButtonNotify(msg) || recordingBar_->HandleNotify(msg) || tools_->HandleNotify(msg))
-        return;
+    // The phone keys and the tool buttons keep the default handling after their own; the
+    // recording bar's buttons and a refused tool click end here.
+    const bool keyButton = input_->HandleKeyButtonNotify(msg);
+    if (!keyButton && (recordingBar_->HandleNotify(msg) || tools_->HandleNotify(msg))) return;
     ui::CSkinWindow::Notify(msg);
 }
 
@@ -248,7 +251,7 @@ LRESULT CScreenDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bo
             }
             break;
         case WM_TIMER:
-            if (recordingBar_->HandleTimer(wParam)) {
+            if (recordingBar_->HandleTimer(wParam) || input_->HandleClipboardRetry(wParam)) {
                 handled = true;
                 return 0;
             }
@@ -289,7 +292,8 @@ bool CScreenDlg::HandlePostedMessage(UINT message, WPARAM wParam, LPARAM lParam)
             StartIdleWatch();
             return true;
         case parent_messages::kOrientation:
-            SetOrientation(static_cast<int>(wParam));
+            // Only the four orientations; any other value is no notice of this program's.
+            if (wParam <= 3) SetOrientation(static_cast<int>(wParam));
             return true;
         case parent_messages::kIdleCut:
             StopVideo(IdleCut);
@@ -351,9 +355,7 @@ void CScreenDlg::SetConsoleWindow(HWND console) {
 void CScreenDlg::OnMove() {
     HWND console = console_.load();
     if (console == nullptr || !IsWindow(console)) return;
-    RECT rc;
-    GetWindowRect(GetHWND(), &rc);
-    SetWindowPos(console, nullptr, rc.right, rc.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER);
+    PlaceConsoleBeside(GetHWND(), console);
 }
 
 void CScreenDlg::BringToFront() {

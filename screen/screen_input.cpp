@@ -68,6 +68,8 @@ bool CScreenInput::HandleKeyButtonNotify(ui::TNotifyUI& msg) {
     const std::string& name = msg.sender->GetName();
     for (const KeyButton& button : kKeyButtons) {
         if (name != button.name) continue;
+        // A phone key is input like any other: it keeps the idle prompt away.
+        screen_.TouchActivity();
         const bool recode = button.recodeWhileRecording && RecordingActive();
         RouteInputEvent(screen_, BuildKeyButtonJson(button.fun, screen_.Params().nOrderID, recode),
                         button.mediaFunction);
@@ -144,12 +146,29 @@ bool CScreenInput::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
 }
 
 void CScreenInput::OnClipboardChanged() {
-    if (screen_.GetHWND() == nullptr) return;
-    // The notice of the program's own write (the phone's text put on the clipboard) goes no further.
-    if (TakeOwnClipboardWrite()) return;
+    const HWND window = screen_.GetHWND();
+    if (window == nullptr) return;
+    // A notice without a change (the one at the viewer's registration, a repeated one, or one
+    // that another program sent) has nothing to send: only what is copied while the window runs
+    // goes to the phone.
+    if (!ClipboardChangedSinceSeen()) return;
     std::string text;
     // Opened with the window: no other opener can take the open clipboard over meanwhile.
-    const ClipboardRead read = ReadClipboardText(screen_.GetHWND(), kClipboardSendLimit, &text);
+    const ClipboardRead read = ReadClipboardText(window, kClipboardSendLimit, &text);
+    if (read == ClipboardRead::NotOpened) {
+        // Another program holds the clipboard: look again shortly rather than lose the copy.
+        ForgetClipboardSighting();
+        if (clipboardRetries_ < kClipboardRetries) {
+            ++clipboardRetries_;
+            SetTimer(window, kClipboardRetryTimer, kClipboardRetryMs, nullptr);
+        } else if (CMainLog* log = CMainLog::Get()) {
+            log->Write("OnClipboardChange: the clipboard stayed busy");
+        }
+        return;
+    }
+    clipboardRetries_ = 0;
+    // The phone's own text, just written by the program, goes no further.
+    if (TakeOwnClipboardWrite(read == ClipboardRead::TooLarge ? nullptr : &text)) return;
     if (read == ClipboardRead::TooLarge) {
         if (CMainLog* log = CMainLog::Get()) log->Write("OnClipboardChange SIZE>1000 quit");
         return;
@@ -157,4 +176,11 @@ void CScreenInput::OnClipboardChanged() {
     if (read != ClipboardRead::Text || text.empty()) return;
     RouteInputEvent(screen_, BuildTextEventJson("FunOnSetClipBoard", screen_.Params().nOrderID, text),
                     &CMediaLink::OnSetClipBoard);
+}
+
+bool CScreenInput::HandleClipboardRetry(WPARAM timerId) {
+    if (timerId != kClipboardRetryTimer) return false;
+    KillTimer(screen_.GetHWND(), kClipboardRetryTimer);
+    OnClipboardChanged();
+    return true;
 }

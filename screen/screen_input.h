@@ -21,13 +21,18 @@ public:
     CScreenInput(const CScreenInput&) = delete;
     CScreenInput& operator=(const CScreenInput&) = delete;
 
-    // The phone-key buttons (Back, Home, recent apps, volume). True when the click was one.
+    // The phone-key buttons (Back, Home, recent apps, volume): the key goes to the phone and the
+    // activity time is refreshed. True when the click was one; the window's default click
+    // handling still follows, as for every tool button.
     bool HandleKeyButtonNotify(ui::TNotifyUI& msg);
     // Keys, characters and the input method's result on the window. True when handled; the
     // window's own handling then still follows for the keys (Alt+F4 among them).
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
-    // The system clipboard changed: its text goes to the phone, unless the program wrote it.
+    // The system clipboard changed: its text goes to the phone, unless the program wrote it or
+    // it did not change. A clipboard that another program holds is read again a little later.
     void OnClipboardChanged();
+    // WM_TIMER of the window: true when it was the clipboard's second look.
+    bool HandleClipboardRetry(WPARAM timerId);
 
     // ---- the surface's child window (screen/touch_input.cpp; window thread) ----
     // Every message of the child window, first: mouse steps become touches, keys go on to the
@@ -49,8 +54,14 @@ private:
     SurfaceTouch& TouchOf(const CVedioUI& surface);
     void SendTouch(const TouchEvent& event);
 
+    // Timer 3 of the window (1 and 2 belong to the recording bar): the clipboard read again.
+    static constexpr UINT_PTR kClipboardRetryTimer = 3;
+    static constexpr UINT kClipboardRetryMs = 100;
+    static constexpr int kClipboardRetries = 30;
+
     CScreenDlg& screen_;  // borrowed
     SurfaceTouch touch_;
+    int clipboardRetries_ = 0;  // window thread
 };
 
 // Reads the committed result of the input method; the default asks the window's input context.

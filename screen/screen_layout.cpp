@@ -183,7 +183,10 @@ void CScreenDlg::SetOrientation(int value) {
     GetWindowRect(GetHWND(), &rc);
     const int bar = BarHeight();
     const bool portrait = value != 0;
-    const int cx = portrait ? width_ : height_;
+    // In landscape the extra column, when shown, stands beside the phone's picture: the window is
+    // wider by it, and the size change takes it off again (the saved size stays the same).
+    const int extra = extraBarShown_ ? kExtraColumnWidth : 0;
+    const int cx = portrait ? width_ : height_ + extra;
     const int cy = portrait ? height_ + bar : width_ + bar;
     SetWindowPos(GetHWND(), nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -19,10 +19,15 @@ HWND StartShellConsole(HWND screenWindow, const std::string& deviceName, const C
         return nullptr;
     }
 
+    // The search ends once the window is there: the console shows it at once, and every further
+    // search only held up the library's thread that started it.
     HWND console = nullptr;
-    for (int i = 0; i < search.attempts; ++i) {
+    int searches = 0;
+    while (console == nullptr && searches < search.attempts) {
         Sleep(search.intervalMs);
         console = FindWindowA(console_messages::kWindowClass, deviceName.c_str());
+        ++searches;
     }
+    if (search.searchesMade != nullptr) *search.searchesMade = searches;
     return console;
 }

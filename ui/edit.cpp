@@ -190,7 +190,13 @@ void CEditUI::SetSel(int start, int end) {
 }
 
 CEditUI* CEditUI::FromWindow(HWND hwnd) {
-    return hwnd ? static_cast<CEditUI*>(GetPropA(hwnd, kEditProperty)) : nullptr;
+    if (hwnd == nullptr) return nullptr;
+    // The handle comes with a message (WM_COMMAND, WM_CTLCOLOREDIT), which any program can send:
+    // only an edit field of this process carries one of ours.
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    if (process != GetCurrentProcessId()) return nullptr;
+    return static_cast<CEditUI*>(GetPropA(hwnd, kEditProperty));
 }
 
 void CEditUI::OnTextChanged() {

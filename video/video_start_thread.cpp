@@ -3,6 +3,7 @@
 #include <winsock2.h>
 
 #include "common/main_log.h"
+#include "common/window_post.h"
 #include "common/program_dir.h"
 #include "interfaces/player_api.h"
 #include "video/report_error.h"
@@ -93,8 +94,15 @@ int CStartVedioThread::OnThreadEnd() {
     {
         std::lock_guard<std::mutex> guard(link_->lock);
         link_->running = false;
-        if (ran_ && link_->surface != nullptr)
-            PostMessageA(child_, kStartVideoFinishedMessage, opened_ ? 1 : 0, 0);
+        if (ran_ && link_->surface != nullptr) {
+            // Handed over as a task of this process: the same message from another program
+            // cannot make the surface report a failed start.
+            const HWND child = child_;
+            const bool opened = opened_;
+            PostWindowTask(child, [child, opened] {
+                if (CVedioUI* surface = CVedioUI::FromChildWindow(child)) surface->OnStartFinished(opened);
+            });
+        }
     }
     // On its own thread the CThread skips waiting for itself; nothing of this object is used
     // after this line.

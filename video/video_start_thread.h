@@ -20,8 +20,8 @@ struct StartVideoLink {
     bool running = false;         // a start thread exists for this surface
 };
 
-// Posted to the surface's child window when the start ended; wParam 1 = the stream plays.
-constexpr UINT kStartVideoFinishedMessage = WM_APP + 0x131;
+// When the start ended, the thread hands the surface's child window a task (common/window_post.h)
+// that tells the surface whether the stream plays.
 
 class CStartVedioThread : public base::IThreadEvent {
 public:

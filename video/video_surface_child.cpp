@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/main_log.h"
+#include "common/window_post.h"
 #include "interfaces/player_api.h"
 #include "ui/code_page.h"
 #include "ui/gdiplus_include.h"
@@ -97,8 +98,8 @@ LRESULT CVedioUI::HandleChildMessage(HWND hwnd, UINT message, WPARAM wParam, LPA
             child_ = nullptr;
             return result;
         }
-        case kStartVideoFinishedMessage:
-            OnStartFinished(wParam == 1);
+        case kWindowTaskMessage:
+            RunPostedTask(lParam);  // only tasks this process posted (the stream start's end)
             return 0;
         default:
             break;

@@ -173,8 +173,7 @@ TEST(LaunchParams, TextsThatAreNotAnObjectAreRefused) {
         full.substr(0, full.size() - 1),
         "[" + full + "]",
         std::string("{\"nWinID\":7,\0", 12),
-        full + "garbage",
-        full + "{}",
+        "garbage" + full,
     };
     for (const std::string& text : cases) {
         LaunchParams p;
@@ -182,6 +181,26 @@ TEST(LaunchParams, TextsThatAreNotAnObjectAreRefused) {
     }
     LaunchParams p;
     EXPECT_TRUE(ParseLaunchParams(" " + full + " \r\n", p)) << "white space around the object is no fault";
+}
+
+TEST(LaunchParams, TextAfterTheObjectIsIgnored) {
+    // A parent that appends anything after the object still gets its window: the object counts.
+    const std::string full = LaunchJson({{"nWinID", "41"}, {"szDevName", "\"dev\""}});
+    const std::string tails[] = {
+        "garbage", "{}", "}", "]", ",\"nWinID\":9}", std::string("\0{\"x\":1}", 8), "\r\nsecond line", " {",
+    };
+    for (const std::string& tail : tails) {
+        SCOPED_TRACE(tail);
+        LaunchParams p;
+        ASSERT_TRUE(ParseLaunchParams(full + tail, p));
+        EXPECT_EQ(p.nWinID, 41);
+        EXPECT_EQ(p.szDevName, "dev");
+        EXPECT_EQ(ReadWinIdEarly(full + tail), 41);
+    }
+    // The type checks and the required keys still hold for the object itself.
+    LaunchParams p;
+    EXPECT_FALSE(ParseLaunchParams(LaunchJson({{"nWinID", "\"41\""}}) + "garbage", p));
+    EXPECT_FALSE(ParseLaunchParams(R"({"nWinID":41}garbage)", p));
 }
 
 TEST(LaunchParams, OneMebibyteOfRandomBytesIsRefused) {

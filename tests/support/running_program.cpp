@@ -76,10 +76,12 @@ RunningProgram::RunningProgram(const std::string& name, std::map<std::string, st
     }
 }
 
-void RunningProgram::Close() {
+DWORD RunningProgram::Close() {
     if (screen_ != nullptr) PostMessageA(screen_, WM_CLOSE, 2, 0);
     screen_ = nullptr;
-    if (process_.WaitExit(10000) == STILL_ACTIVE) process_.Kill();
+    const DWORD code = process_.WaitExit(10000);
+    if (code == STILL_ACTIVE) process_.Kill();
+    return code;
 }
 
 POINT RunningProgram::ChildCentre() const {

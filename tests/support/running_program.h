@@ -35,8 +35,9 @@ public:
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
 
-    // Closes the window without the recording question and waits for the process to end.
-    void Close();
+    // Closes the window without the recording question and waits for the process to end; its
+    // exit code (STILL_ACTIVE when it had to be killed, 0 when it was closed already).
+    DWORD Close();
     bool Ready() const { return started_ && screen_ != nullptr && child_ != nullptr; }
     HWND Screen() const { return screen_; }
     HWND Child() const { return child_; }

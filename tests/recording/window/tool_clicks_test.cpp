@@ -171,9 +171,10 @@ TEST(ToolMessages, TextsAreExact) {
               "{\"nOrderID\":7,\"data\":\"{\\\"ServiceCode\\\":\\\"NROOT\\\"}\"}");
 }
 
-TEST_F(HandClock, EveryButtonReportsItsUsageCode) {
+TEST_F(HandClock, EveryButtonReportsItsUsageCodeAndCountsAsActivity) {
     // The phone keys, the volume keys, "more" in landscape and the preview switch both ways; each
-    // click is the only one of its kind between two marks of the statistics log.
+    // click is the only one of its kind between two marks of the statistics log, and each is
+    // input that keeps the idle prompt away.
     Window w;
     w.Dlg().SetOrientation(0);  // landscape: "more" is the column's way to the extra buttons
     Pump(50);
@@ -190,7 +191,9 @@ TEST_F(HandClock, EveryButtonReportsItsUsageCode) {
         SCOPED_TRACE(std::string(c.button) + " " + c.code);
         now_ += 5000;  // clear of the preview switch's rate limit
         const size_t stats = StatLogSize();
+        w.Dlg().SetLastActivity(0);
         w.Click(c.button);
+        EXPECT_GT(w.Dlg().LastActivity(), 0) << "the click refreshes the activity time";
         EXPECT_TRUE(WaitStatCode(stats, c.code));
         const std::vector<std::string> codes = StatCodesFrom(stats);
         ASSERT_FALSE(codes.empty());

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "input_fixture.h"
+#include "running_program.h"
 #include "screen/inbound_commands.h"
 #include "video/surface_status.h"
 #include "ui/control.h"
 
 using namespace input_test;
+using test_support::WaitUntil;
 
 namespace {
 
@@ -41,8 +43,10 @@ TEST(Inbound, RightsUpdateTakesPresentNumbersAndIgnoresMalformedTexts) {
         {R"({"nRootUser":"0"})", 1, 1, 1, 1},
         {R"({"nRootUser":0,)", 1, 1, 1, 1},
         {R"([0,0,0,0])", 1, 1, 1, 1},
-        {R"({"nRootUser":0}garbage)", 1, 1, 1, 1},
         {R"({"nOcrUser":0})", 1, 1, 1, 0},
+        // What follows the object is ignored; the object counts.
+        {R"({"nRootUser":0}garbage)", 0, 1, 1, 0},
+        {R"({"nOcrUser":1} {"nOcrUser":0})", 0, 1, 1, 1},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.text);
@@ -125,6 +129,34 @@ TEST(Inbound, SameObjectAfterARefreshRestartsTheVideo) {
     EXPECT_TRUE(window.WaitForPictures(10000));
     EXPECT_EQ(window.Dlg().SurfaceStatusNow(), Live);
     EXPECT_FALSE(window.Dlg().Inbound().RelaunchRunning());
+}
+
+TEST(Inbound, RelaunchWhoseWindowStepWaitsTooLongLeavesTheVideoRunning) {
+    RelaunchDelay delay(50);
+    struct StepWait {
+        StepWait() { inbound::SetRelaunchStepWaitMs(200); }
+        ~StepWait() { inbound::SetRelaunchStepWaitMs(inbound::kRelaunchStepWaitMs); }
+    } wait;
+    const std::string launch = PhoneLaunch();
+    InputWindow window(launch, true);
+    ASSERT_TRUE(window.WaitForPictures());
+    // The window thread is busy (here: not pumping) for longer than the relaunch waits.
+    SendCopyData(window.Hwnd(), 1, PhoneLaunch({{"nOrderID", "444"}, {"szDevName", "\"late\""}}));
+    Sleep(200);
+    ASSERT_TRUE(WaitUntil([&] { return !window.Dlg().Inbound().RelaunchRunning(); }, 5000))
+        << "the relaunch gives up";
+    // Its step, still queued, runs now and must do nothing: the video goes on.
+    Pump(1500);
+    EXPECT_EQ(window.Dlg().SurfaceStatusNow(), Live);
+    RECT rc;
+    EXPECT_TRUE(window.PictureRect(&rc)) << "the player still shows the phone";
+    EXPECT_EQ(window.Dlg().Params().nOrderID, 123456);
+    EXPECT_EQ(window.Dlg().LaunchText(), launch);
+    // A later relaunch to an answering window goes through.
+    SendCopyData(window.Hwnd(), 1, PhoneLaunch({{"nOrderID", "555"}}));
+    EXPECT_TRUE(PumpUntil(
+        [&] { return window.Dlg().Params().nOrderID == 555 && !window.Dlg().Inbound().RelaunchRunning(); },
+        5000));
 }
 
 TEST(Inbound, SecondRelaunchDuringTheFirstIsDropped) {

@@ -43,10 +43,16 @@ TEST(ProgramInput, ClickOnTheVideoLeavesATouchMarkOnThePhone) {
 }
 
 TEST(ProgramInput, ClipboardsFollowEachOtherWithoutEcho) {
+    // What the user copied before the window ran stays on this computer.
+    ASSERT_TRUE(PutClipboard("copied-before-start"));
+    const unsigned long long start = Phone().LastCall();
     RunningProgram program("input-clipboard");
     ASSERT_TRUE(program.Ready());
     ASSERT_TRUE(WaitForPhoneVideoAndControl());
     Sleep(1500);
+    std::string sent;
+    EXPECT_FALSE(Phone().WaitCall("OnSetClipBoard", start, &sent, 300)) << sent;
+    EXPECT_NE(PhoneStateText("clipboard"), "copied-before-start");
 
     // Copied on the computer: the phone's clipboard gets it.
     ASSERT_TRUE(PutClipboard(Gbk(u8"本地复制")));
@@ -126,7 +132,8 @@ TEST(ProgramInput, ShellConsoleBesideTheWindowRunsCommandsOnThePhone) {
     ASSERT_TRUE(WaitForPhoneVideoAndControl());
     HWND console = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (console = FindWindowA("#32770", "控制台手机")) != nullptr; }, 15000));
-    // Placed at the phone window's right edge, top aligned.
+    // Placed at the phone window's right edge, top aligned, where there is room for it.
+    SetWindowPos(program.Screen(), nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     EXPECT_TRUE(WaitUntil(
         [&] {
             RECT screen, box;
@@ -135,6 +142,35 @@ TEST(ProgramInput, ShellConsoleBesideTheWindowRunsCommandsOnThePhone) {
             return box.left == screen.right && box.top == screen.top;
         },
         5000));
+    // Near the screen's right edge it goes to the other side, and where neither side has room it
+    // overlaps the window at the screen's edge: never off the screen.
+    RECT work;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    RECT phone, box;
+    GetWindowRect(program.Screen(), &phone);
+    GetWindowRect(console, &box);
+    const LONG phoneWidth = phone.right - phone.left, boxWidth = box.right - box.left;
+    SetWindowPos(program.Screen(), nullptr, work.right - phoneWidth - 10, work.top + 40, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            GetWindowRect(program.Screen(), &phone);
+            GetWindowRect(console, &box);
+            return box.left == phone.left - boxWidth && box.top == phone.top;
+        },
+        5000))
+        << box.left << "," << box.top << " beside " << phone.left << "," << phone.top;
+    const LONG squeezedLeft = work.left + boxWidth / 2;  // no room on the left either
+    SetWindowPos(program.Screen(), nullptr, squeezedLeft, work.top + 40, work.right - squeezedLeft - 10,
+                 phone.bottom - phone.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            GetWindowRect(program.Screen(), &phone);
+            GetWindowRect(console, &box);
+            return box.right == work.right && box.left >= work.left && box.top == phone.top;
+        },
+        5000))
+        << box.left << "," << box.right << " of " << work.right;
     // A typed shell command runs on the phone; its answer comes back into the console.
     SetDlgItemTextA(console, 1001, "shell echo hello-from-console");
     SendMessageA(console, WM_COMMAND, IDOK, 0);

@@ -3,11 +3,17 @@
 // playback and macro modes.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <imm.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 
 #include "input_fixture.h"
 #include "screen/touch_input.h"
+#include "ui/control.h"
 
 using namespace input_test;
 
@@ -132,3 +138,53 @@ TEST(TouchWindow, PlaybackAndMacroModesRefuseTouchesWithTheirTips) {
 }
 
 }  // namespace
+
+TEST(TouchWindow, EveryKindOfInputRefreshesTheActivityTime) {
+    // Touches, keys, characters, the input method's text and the phone keys: each keeps the idle
+    // prompt away. (The tool buttons are checked with their usage codes.)
+    InputWindow window(PhoneLaunch({{"nShowMult", "2"}}), true);
+    ASSERT_TRUE(window.WaitForPictures());
+    RECT picture;
+    ASSERT_TRUE(window.PictureRect(&picture));
+    const int cx = (picture.left + picture.right) / 2, cy = (picture.top + picture.bottom) / 2;
+    const HWND hwnd = window.Hwnd();
+    auto clickButton = [&](const char* name) {
+        ui::CControlUI* button = window.Dlg().FindControl(name);
+        ASSERT_NE(button, nullptr) << name;
+        ui::TNotifyUI msg;
+        msg.type = "click";
+        msg.sender = button;
+        window.Dlg().Notify(msg);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> give;
+    } inputs[] = {
+        {"press", [&] { SendMessageA(window.Child(), WM_LBUTTONDOWN, MK_LBUTTON, Point(cx, cy)); }},
+        {"drag",
+         [&] {
+             // The first move marks where the drag starts; the next one is sent.
+             SendMessageA(window.Child(), WM_MOUSEMOVE, MK_LBUTTON, Point(cx, cy));
+             g_fakeTick += 1000;
+             SendMessageA(window.Child(), WM_MOUSEMOVE, MK_LBUTTON, Point(cx + 30, cy + 30));
+         }},
+        {"release", [&] { SendMessageA(window.Child(), WM_LBUTTONUP, 0, Point(cx + 30, cy + 30)); }},
+        {"key", [&] { SendMessageA(hwnd, WM_KEYDOWN, VK_RETURN, 0); }},
+        {"character", [&] { SendMessageA(hwnd, WM_CHAR, 'a', 0); }},
+        {"input method", [&] { SendMessageA(hwnd, WM_IME_COMPOSITION, 0, GCS_RESULTSTR); }},
+        {"back", [&] { clickButton("returnbtn"); }},
+        {"home", [&] { clickButton("homebtn"); }},
+        {"recent apps", [&] { clickButton("progressbtn"); }},
+        {"volume up", [&] { clickButton("volumeupbtn"); }},
+        {"volume down", [&] { clickButton("volumedownbtn"); }},
+    };
+    SetTouchTickSource(&FakeTick);
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.name);
+        g_fakeTick += 1000;  // clear of the drag filter's 10 ms
+        window.Dlg().SetLastActivity(0);
+        input.give();
+        EXPECT_GT(window.Dlg().LastActivity(), 0);
+    }
+    SetTouchTickSource(nullptr);
+}

@@ -205,6 +205,33 @@ TEST(WindowInput, ClipboardChangeSendsTextUpToAThousandByteBlock) {
     EXPECT_EQ(got[1], Event("FunOnSetClipBoard", fits));
 }
 
+TEST(WindowInput, OwnWriteWhoseNoticeNeverCameDoesNotSwallowTheNextCopy) {
+    InputWindow window(SyncLaunch());
+    SetClipboardControllerPresent(true);  // as in the program: the phone's writes are not echoed
+    HWND owner = CreateWindowA("STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    const size_t from = ParentCount();
+    // The phone's text is written, and its notice does not come (a write that failed halfway or
+    // changed nothing has none): the user's next copy must still go to the phone.
+    ASSERT_TRUE(SetClipboardText(owner, "from-phone"));
+    ASSERT_TRUE(PutClipboard("user-copy"));
+    window.Dlg().OnClipboardChanged();
+    // The phone's next text and its notice: not sent back. A notice without a change: nothing.
+    ASSERT_TRUE(SetClipboardText(owner, "phone-again"));
+    window.Dlg().OnClipboardChanged();
+    window.Dlg().OnClipboardChanged();
+    ASSERT_TRUE(PutClipboard("user-second"));
+    window.Dlg().OnClipboardChanged();
+    SetClipboardControllerPresent(false);
+    DestroyWindow(owner);
+    ASSERT_TRUE(WaitForInputEvents(from, 2));
+    Pump(200);
+    const std::vector<std::string> got = InputEventsFrom(from);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], Event("FunOnSetClipBoard", "user-copy"));
+    EXPECT_EQ(got[1], Event("FunOnSetClipBoard", "user-second"));
+}
+
 TEST(WindowInput, PhoneTextLandsOnTheRealClipboard) {
     // The program writes with a window of its own as the clipboard's owner.
     HWND owner = CreateWindowA("STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);

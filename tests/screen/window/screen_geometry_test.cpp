@@ -64,6 +64,37 @@ TEST(ScreenGeometry, LandscapeSizesAreSavedInPortraitTerms) {
     RemoveGeometryFile();
 }
 
+TEST(ScreenGeometry, TurnsWithTheExtraColumnShownKeepTheSize) {
+    RemoveGeometryFile();
+    ScreenWindow window(MakeParams());
+    window.Dlg().SetOrientation(0);
+    Pump(20);
+    window.Dlg().ToggleExtraBar();  // 480 wide in landscape: "more" shows the extra column
+    Pump(20);
+    ASSERT_TRUE(window.Dlg().ExtraBarShown());
+    EXPECT_EQ(window.WindowSize().cx, 830 + 30);
+    EXPECT_EQ(window.WindowSize().cy, 480);
+    for (int turn = 0; turn < 4; ++turn) {
+        SCOPED_TRACE(turn);
+        window.Dlg().SetOrientation(turn % 2 == 0 ? 0 : 1);  // landscape again, then portrait
+        Pump(20);
+        window.Dlg().SetOrientation(turn % 2 == 0 ? 1 : 0);
+        Pump(20);
+        window.Dlg().SetOrientation(0);  // a second landscape notice in a row
+        Pump(20);
+        EXPECT_EQ(window.WindowSize().cx, 830 + 30);
+        EXPECT_EQ(window.WindowSize().cy, 480);
+        EXPECT_EQ(window.Dlg().SavedWidth(), 480);
+        EXPECT_EQ(window.Dlg().SavedHeight(), 830);
+        EXPECT_EQ(ReadFile(GeometryFile()), "[screen]\r\nwidth=480\r\nheight=830\r\n");
+    }
+    window.Dlg().SetOrientation(3);
+    Pump(20);
+    EXPECT_EQ(window.WindowSize().cx, 480);
+    EXPECT_EQ(window.WindowSize().cy, 830);
+    RemoveGeometryFile();
+}
+
 TEST(ScreenGeometry, DamagedOrMissingValuesFallBackToDefaults) {
     RemoveGeometryFile();
     {

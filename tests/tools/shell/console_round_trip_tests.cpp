@@ -26,6 +26,7 @@ struct Fixture {
     ConsoleWindow console;
     HWND screen = nullptr;
     long long searchMs = -1;
+    int searches = -1;
     uint16_t filesPort = 0;
 };
 Fixture* g = nullptr;
@@ -76,6 +77,7 @@ protected:
         g->console = ConsoleWindow(reinterpret_cast<HWND>(
             static_cast<INT_PTR>(cJSON_GetNumberValue(cJSON_GetObjectItem(j, "console")))));
         g->searchMs = static_cast<long long>(cJSON_GetNumberValue(cJSON_GetObjectItem(j, "searchMs")));
+        g->searches = static_cast<int>(cJSON_GetNumberValue(cJSON_GetObjectItem(j, "searches")));
         cJSON_Delete(j);
         ASSERT_NE(g->console.handle(), nullptr) << text;
     }
@@ -120,10 +122,10 @@ TEST_F(ConsoleRoundTrip, ConsoleIsStartedAndFoundByItsChineseTitle) {
     GetClassNameA(g->console.handle(), className, sizeof(className));
     EXPECT_STREQ(className, "#32770");
     EXPECT_TRUE(IsWindowVisible(g->console.handle()));
-    // The last of 50 searches 100 ms apart decides, even when an earlier one found the window.
-    EXPECT_GE(g->searchMs, 4900);
-    EXPECT_LT(g->searchMs, 8000);
-    printf("[ figures  ] console start and search: %lld ms\n", g->searchMs);
+    // The search (up to 50 searches 100 ms apart) ends with the first one that finds the window.
+    EXPECT_GE(g->searches, 1);
+    EXPECT_LT(g->searches, 50);
+    printf("[ figures  ] console start and search: %lld ms, %d searches\n", g->searchMs, g->searches);
 }
 
 TEST_F(ConsoleRoundTrip, FirstCommandsOfTheProcessAreNumberedFrom10000AndCancelTakesNone) {
