@@ -23,3 +23,10 @@ if(NOT TARGET protobuf::protoc)
   add_executable(protobuf::protoc IMPORTED)
   set_target_properties(protobuf::protoc PROPERTIES IMPORTED_LOCATION ${PROTOC_NATIVE})
 endif()
+
+# The real archive tool (7-Zip's standalone console program, cross-built by dev/setup-deps.sh):
+# utilvex's package helper starts it as tool\7z.exe beside the host program.
+set(SEVENZIP_EXE ${DEPS_PREFIX}/tool/7z.exe)
+if(NOT EXISTS ${SEVENZIP_EXE})
+  message(FATAL_ERROR "${SEVENZIP_EXE} is missing: run dev/setup-deps.sh")
+endif()

@@ -18,12 +18,13 @@ CACHE=${VIDLOMO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vidlomo}
 JOBS=${JOBS:-$(nproc)}
 
 # The libraries, in build order, and the host packages of the build and the test bed.
-LIBRARIES=(cjson jsoncpp minizip pugixml tinyxml2 zbar curl protobuf googletest)
+LIBRARIES=(cjson jsoncpp minizip pugixml tinyxml2 zbar curl protobuf googletest 7zip)
 HOST_PACKAGES=(cmake ninja-build dpkg-dev patch make autoconf automake libtool pkg-config
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   libz-mingw-w64-dev protobuf-compiler googletest wine wine64 xvfb xauth locales
   imagemagick x11-apps xdotool xclip fonts-wqy-microhei libgl1 libglx-mesa0 libgl1-mesa-dri
-  fonts-liberation fonts-dejavu-core fonts-droid-fallback openssl python3 qrencode)
+  fonts-liberation fonts-dejavu-core fonts-droid-fallback openssl python3 qrencode
+  aapt android-framework-res)
 
 say() { printf '[setup] %s\n' "$*" >&2; }
 
@@ -199,6 +200,19 @@ build_googletest() {
   # Debian's googletest package is the source itself.
   cmake_build /usr/src/googletest -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON \
     -Dgtest_disable_pthreads=OFF
+}
+
+build_7zip() {
+  # Not a library: the real archive tool that utilvex's package helper starts as tool\7z.exe.
+  # The standalone console bundle links everything in (no DLL beside it); Debian's source has the
+  # RAR code removed.
+  local s
+  s=$(unpack_source 7zip)
+  make -C "$s/CPP/7zip/Bundles/Alone2" -f makefile.gcc -j"$JOBS" IS_MINGW=1 DISABLE_RAR=1 \
+    SystemDrive=C: CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix \
+    RC=x86_64-w64-mingw32-windres CROSS_COMPILE=x86_64-w64-mingw32-
+  mkdir -p "$PREFIX/tool"
+  cp "$s/CPP/7zip/Bundles/Alone2/_o/7zz.exe" "$PREFIX/tool/7z.exe"
 }
 
 # ---- caching ----
