@@ -1,5 +1,6 @@
-// Statistics program stand-in: appends its whole command line, one line per start, to
-// QXWebStatistics.log in its own folder, so that tests can read the event codes.
+// Statistics program stand-in: appends its whole command line, one line per start, to a log named
+// after itself in its own folder (QXWebStatistics.exe writes QXWebStatistics.log,
+// WebStatistics.exe writes WebStatistics.log), so that tests can read the event codes.
 #include <windows.h>
 
 #include <string>
@@ -8,8 +9,8 @@ int main() {
     char path[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string log(path, length);
-    const size_t slash = log.find_last_of("\\/");
-    log = (slash == std::string::npos ? std::string() : log.substr(0, slash + 1)) + "QXWebStatistics.log";
+    const size_t dot = log.find_last_of('.');
+    log = (dot == std::string::npos ? log : log.substr(0, dot)) + ".log";
     std::string line = GetCommandLineA();
     line += "\r\n";
     HANDLE file = CreateFileA(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

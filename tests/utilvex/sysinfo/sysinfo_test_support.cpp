@@ -70,7 +70,7 @@ std::wstring RunAndReadOutput(const std::wstring& commandLine, DWORD timeoutMs) 
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = file;
-    startup.hStdError = file;
+    startup.hStdError = nullptr;  // error texts would mix with the values
     PROCESS_INFORMATION info = {};
     if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
                        &startup, &info)) {
@@ -82,6 +82,8 @@ std::wstring RunAndReadOutput(const std::wstring& commandLine, DWORD timeoutMs) 
     std::string bytes = ReadFileBytes(path);
     if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE')
         return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        return FromCodePage(bytes.substr(3), CP_UTF8);
     return FromCodePage(bytes, CP_ACP);
 }
 
@@ -105,4 +107,23 @@ std::vector<std::wstring> WmicValues(const std::wstring& query) {
         if (!line.empty()) values.push_back(line);
     }
     return values;
+}
+
+void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD wrote = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr);
+    CloseHandle(file);
+}
+
+std::wstring UpperHex(const void* data, size_t length) {
+    static const wchar_t digits[] = L"0123456789ABCDEF";
+    std::wstring text;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < length; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 15];
+    }
+    return text;
 }

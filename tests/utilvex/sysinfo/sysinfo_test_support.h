@@ -58,3 +58,7 @@ std::wstring RunAndReadOutput(const std::wstring& commandLine, DWORD timeoutMs =
 // The value lines of "wmic <query>" (the header line dropped, blanks around each value trimmed,
 // empty lines dropped): a second tool to check WMI readings against.
 std::vector<std::wstring> WmicValues(const std::wstring& query);
+// Writes the bytes as the whole file.
+void WriteFileBytes(const std::wstring& path, const std::string& bytes);
+// Appends "%02X" of each byte.
+std::wstring UpperHex(const void* data, size_t length);
