@@ -76,6 +76,10 @@ int CProcess32Info::CloseProcessByPath(const wchar_t* pathPart, const wchar_t* e
 }
 
 int CProcess32Info::CloseProcessByPathCmd(const wchar_t* folder) {
+    // The folder goes into a command interpreter line: without one the loop would walk the
+    // current folder, and a quotation mark would end the quoted name and let the rest run as
+    // commands. Neither can be a folder's name.
+    if (!folder || !*folder || wcspbrk(folder, L"\"<>|\r\n")) return 0;
     wchar_t system[MAX_PATH] = {};
     GetSystemDirectoryW(system, MAX_PATH);
     CString command;

@@ -103,7 +103,8 @@ public:
     static int CloseProcess(const wchar_t* exeName, const wchar_t* pathPart, const wchar_t* excludedEndings);
     static int CloseProcessByPath(const wchar_t* pathPart, const wchar_t* excludedEndings);
     // Ends every running program whose image name equals the name of an .exe file in the folder
-    // tree (through the system's command interpreter and taskkill); waits for it; 1.
+    // tree (through the system's command interpreter and taskkill); waits for it; 1. An empty
+    // folder, or one with characters no folder name holds (" < > | line breaks), is refused: 0.
     static int CloseProcessByPathCmd(const wchar_t* folder);
     // Ends every process that GetProcessesByDll lists for `moduleName`.
     static void CloseProcessesByDll(const char* moduleName);
