@@ -10,3 +10,10 @@ target_sources(utilvex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/web_interview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/web_post.cpp)
 target_link_libraries(utilvex PRIVATE wininet)
+# The package helper and the helper box's system members (tools started through CProcess32Info).
+target_sources(utilvex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/apk_dump.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/apk_helper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/common_operation_system.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/common_operation_network.cpp)
+target_link_libraries(utilvex PRIVATE ws2_32 version comdlg32)

@@ -20,10 +20,12 @@ TEST(UnzipFuzz, MutatedArchives) {
     CreateDirectoryW((root + L"inner").c_str(), nullptr);
     CreateDirectoryW(target.c_str(), nullptr);
     // Names far apart, so that a few changed bytes cannot turn one into another.
-    const std::vector<HandZipEntry> entries = {
-        {"alpha.txt", std::string(3000, 'a') + "tail", true}, {"folder/bravo.bin", std::string("\0\1\2\3", 4)},
-        {"charlie/delta/echo.txt", "echo echo", true},        {"foxtrot-empty", ""},
-        {"golf/", ""},                                         {"hotel.dat", std::string(700, 'h'), false}};
+    const std::vector<HandZipEntry> entries = {{"alpha.txt", std::string(3000, 'a') + "tail", true},
+                                               {"folder/bravo.bin", std::string("\0\1\2\3", 4)},
+                                               {"charlie/delta/echo.txt", "echo echo", true},
+                                               {"foxtrot-empty", ""},
+                                               {"golf/", ""},
+                                               {"hotel.dat", std::string(700, 'h'), false}};
     std::map<std::wstring, std::string> original;
     for (const HandZipEntry& e : entries) {
         std::wstring name = FromCodePage(e.name, CP_ACP);
@@ -41,10 +43,18 @@ TEST(UnzipFuzz, MutatedArchives) {
         for (int c = 0; c < changes; ++c) {
             const size_t at = random() % mutated.size();
             switch (random() % 4) {
-                case 0: mutated[at] = static_cast<char>(random()); break;
-                case 1: mutated[at] ^= static_cast<char>(1u << (random() % 8)); break;
-                case 2: mutated[at] = static_cast<char>(0xFF); break;
-                default: mutated.resize(at > 0 ? at : 1); break;
+                case 0:
+                    mutated[at] = static_cast<char>(random());
+                    break;
+                case 1:
+                    mutated[at] ^= static_cast<char>(1u << (random() % 8));
+                    break;
+                case 2:
+                    mutated[at] = static_cast<char>(0xFF);
+                    break;
+                default:
+                    mutated.resize(at > 0 ? at : 1);
+                    break;
             }
         }
         ASSERT_TRUE(WriteBytes(root + L"m.zip", mutated));
@@ -55,7 +65,8 @@ TEST(UnzipFuzz, MutatedArchives) {
             const auto known = original.find(file.first);
             if (known != original.end()) ASSERT_EQ(file.second, known->second) << "case " << i;
         }
-        ASSERT_EQ(FilesBelow(root + L"inner\\").size(), files.size()) << "case " << i << " wrote beside its target";
+        ASSERT_EQ(FilesBelow(root + L"inner\\").size(), files.size())
+            << "case " << i << " wrote beside its target";
         ASSERT_EQ(FilesBelow(root).size(), files.size() + 1) << "case " << i << " wrote above its target";
         if (result == 1) ++extractedWhole;
         EmptyFolder(target);

@@ -35,11 +35,12 @@ bool MakeMinizipArchive(const std::wstring& path, const std::vector<SourceFile>&
     }
     for (const SourceFile& f : files) {
         zip_fileinfo info = {};
-        if (zipOpenNewFileInZip4_64(zip, f.storedName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, f.method,
-                                    f.method ? 6 : 0, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
-                                    f.utf8 ? 0x0800 : 0, 0) != ZIP_OK)
+        if (zipOpenNewFileInZip4_64(zip, f.storedName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                    f.method, f.method ? 6 : 0, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr,
+                                    0, 0, f.utf8 ? 0x0800 : 0, 0) != ZIP_OK)
             return false;
-        if (!f.content.empty()) zipWriteInFileInZip(zip, f.content.data(), static_cast<unsigned>(f.content.size()));
+        if (!f.content.empty())
+            zipWriteInFileInZip(zip, f.content.data(), static_cast<unsigned>(f.content.size()));
         zipCloseFileInZip(zip);
     }
     return zipClose(zip, nullptr) == ZIP_OK;
@@ -122,9 +123,22 @@ TEST(UnzipFile, NamesThatWouldLeaveTheTargetAreRefusedAndTheRestExtracted) {
     CreateDirectoryW((root + L"inner").c_str(), nullptr);
     CreateDirectoryW(target.c_str(), nullptr);
     const std::wstring rootDrive = root.substr(0, 3);
-    const char* const refused[] = {"../x.txt", "..\\y.txt", "a/../../z.txt", "sub/../../../w.txt", "C:\\x.txt",
-                                   "C:x.txt", "/abs.txt", "\\abs2.txt", "\\\\server\\share\\u.txt", "con.txt",
-                                   "a/NUL", "dots./x", "bad|name", "star*.txt", "ads.txt:stream", ".."};
+    const char* const refused[] = {"../x.txt",
+                                   "..\\y.txt",
+                                   "a/../../z.txt",
+                                   "sub/../../../w.txt",
+                                   "C:\\x.txt",
+                                   "C:x.txt",
+                                   "/abs.txt",
+                                   "\\abs2.txt",
+                                   "\\\\server\\share\\u.txt",
+                                   "con.txt",
+                                   "a/NUL",
+                                   "dots./x",
+                                   "bad|name",
+                                   "star*.txt",
+                                   "ads.txt:stream",
+                                   ".."};
     std::vector<HandZipEntry> entries = {{"good.txt", "good"}};
     for (const char* name : refused) entries.push_back({name, "evil"});
     entries.push_back({"a/./b//c.txt", "normalised"});
@@ -166,12 +180,14 @@ TEST(UnzipFile, ContentThatContradictsItsHeadersLeavesNothingAndKeepsTheOldCopy)
         ASSERT_TRUE(WriteBytes(target + L"e.txt", "previous copy"));
         ASSERT_TRUE(WriteBytes(root + L"liar.zip", BuildZip({c.entry, {"fine.txt", "fine", true}})));
         EXPECT_EQ(UnzipFile((root + L"liar.zip").c_str(), target.c_str()), 0);
-        const std::map<std::wstring, std::string> expected = {{L"e.txt", "previous copy"}, {L"fine.txt", "fine"}};
+        const std::map<std::wstring, std::string> expected = {{L"e.txt", "previous copy"},
+                                                              {L"fine.txt", "fine"}};
         EXPECT_EQ(FilesBelow(target), expected);
     }
     // The same 10 MB declared truthfully is an ordinary entry.
     EmptyFolder(target);
-    ASSERT_TRUE(WriteBytes(root + L"honest.zip", BuildZip({{"zeros.bin", std::string(10 << 20, '\0'), true}})));
+    ASSERT_TRUE(
+        WriteBytes(root + L"honest.zip", BuildZip({{"zeros.bin", std::string(10 << 20, '\0'), true}})));
     EXPECT_EQ(UnzipFile((root + L"honest.zip").c_str(), target.c_str()), 1);
     EXPECT_EQ(ReadFileBytes(target + L"zeros.bin"), std::string(10 << 20, '\0'));
 }
@@ -180,12 +196,14 @@ TEST(UnzipFile, TruncatedArchivesNeverLeaveHalfFiles) {
     const std::wstring root = MakeScratchFolder(L"truncated");
     const std::wstring target = root + L"out\\";
     CreateDirectoryW(target.c_str(), nullptr);
-    const std::vector<HandZipEntry> entries = {
-        {"one.txt", Pattern(20000, 4), true}, {"two.bin", Pattern(20000, 5)}, {"three.txt", Pattern(9000, 6), true}};
+    const std::vector<HandZipEntry> entries = {{"one.txt", Pattern(20000, 4), true},
+                                               {"two.bin", Pattern(20000, 5)},
+                                               {"three.txt", Pattern(9000, 6), true}};
     const std::string whole = BuildZip(entries);
     std::map<std::wstring, std::string> original;
     for (const HandZipEntry& e : entries) original[FromCodePage(e.name, CP_ACP)] = e.content;
-    for (size_t cut : {whole.size() - 1, whole.size() - 22, whole.size() / 2, size_t(100), size_t(30), size_t(4)}) {
+    for (size_t cut :
+         {whole.size() - 1, whole.size() - 22, whole.size() / 2, size_t(100), size_t(30), size_t(4)}) {
         SCOPED_TRACE(cut);
         EmptyFolder(target);
         ASSERT_TRUE(WriteBytes(root + L"cut.zip", whole.substr(0, cut)));
@@ -209,7 +227,8 @@ TEST(UnzipFile, TenThousandEmptyEntries) {
     const std::wstring target = root + L"out\\";
     CreateDirectoryW(target.c_str(), nullptr);
     std::vector<HandZipEntry> entries;
-    for (int i = 0; i < 10000; ++i) entries.push_back({"d" + std::to_string(i % 10) + "/e" + std::to_string(i), ""});
+    for (int i = 0; i < 10000; ++i)
+        entries.push_back({"d" + std::to_string(i % 10) + "/e" + std::to_string(i), ""});
     ASSERT_TRUE(WriteBytes(root + L"many.zip", BuildZip(entries)));
     EXPECT_EQ(UnzipFile((root + L"many.zip").c_str(), target.c_str()), 1);
     EXPECT_EQ(FilesBelow(target).size(), 10000u);

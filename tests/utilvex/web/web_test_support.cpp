@@ -11,7 +11,8 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes) {
 
 namespace {
 
-void Walk(const std::wstring& folder, const std::wstring& relative, std::map<std::wstring, std::string>& files) {
+void Walk(const std::wstring& folder, const std::wstring& relative,
+          std::map<std::wstring, std::string>& files) {
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW((folder + relative + L"*").c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return;
@@ -53,14 +54,17 @@ std::map<std::wstring, std::string> FilesBelow(const std::wstring& folder) {
     return files;
 }
 
-void EmptyFolder(const std::wstring& folder) { Remove(folder); }
+void EmptyFolder(const std::wstring& folder) {
+    Remove(folder);
+}
 
 DWORD RunCommand(const std::wstring& commandLine, DWORD timeoutMs) {
     std::wstring line = commandLine;
     STARTUPINFOW si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
+                        &pi))
         return static_cast<DWORD>(-1);
     CloseHandle(pi.hThread);
     DWORD code = static_cast<DWORD>(-1);

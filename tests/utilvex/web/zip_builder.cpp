@@ -16,8 +16,8 @@ void Put32(std::string& out, uint32_t v) {
 }  // namespace
 
 uint32_t Crc32Of(const std::string& bytes) {
-    return static_cast<uint32_t>(
-        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+                                       static_cast<uInt>(bytes.size())));
 }
 
 std::string RawDeflate(const std::string& bytes) {

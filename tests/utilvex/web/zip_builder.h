@@ -7,8 +7,8 @@
 #include <vector>
 
 struct HandZipEntry {
-    std::string name;          // stored bytes
-    std::string content;       // the entry's real content
+    std::string name;     // stored bytes
+    std::string content;  // the entry's real content
     bool deflate = false;
     bool utf8Flag = false;
     // Overrides of what the headers declare (-1: the true value).

@@ -91,5 +91,42 @@ public:
     static int CompareVer(const CString& versionA, const CString& versionB, wchar_t separator);
 
     // ---- System operations (folders, clipboard, file times, services, network...) ------------
-    // They are declared below and implemented in files of their own.
+    // Deletes an existing folder with "cmd.exe /C rd /s /q" (hidden, waited for); 1 when the
+    // command could be started, 0 for an empty path or one that is not a folder.
+    static int DeleteDirectory(const CString& path);
+    // Copies the tree below `source` into `target` (made one level deep when missing); files whose
+    // full source path contains any of `exclusions` (case-sensitive) are skipped, others replace
+    // existing files (read-only ones too; the copies are writable). 1 when every file that was not
+    // excluded was copied; 1 at once when both paths are the same folder.
+    static int CopyFolder(const CString& source, const CString& target,
+                          const std::vector<CString>& exclusions);
+    // Puts the text on the clipboard as system-code-page text; 0 when the clipboard cannot be
+    // opened.
+    static int CopyToClipboard(const CString& text);
+    // Creation time of a file or folder in local time; 1 when it could be read.
+    static int GetFileCreateTime(const CString& path, SYSTEMTIME& time);
+    // The same as seconds since 1970 of that local time.
+    static int GetFileCreateTime(const CString& path, __int64& seconds);
+    // The system's open-file dialog with multiple selection and `filter` ("Text\0*.txt\0" form,
+    // or "Text|*.txt|" with bars); fills `paths` (cleared first) with the chosen files' full
+    // paths; 1 when any was chosen.
+    static int OpenFiles(std::vector<CString>& paths, const CString& filter);
+    // The "ProductVersion" of the file's version resource (the last listed translation that has
+    // one); empty when there is none.
+    static CString GetFileVer(const CString& path);
+    // Changes only the start type of a service (SERVICE_AUTO_START, SERVICE_DEMAND_START...);
+    // 1 on success.
+    static int ChangeSvcStartType(const CString& serviceName, DWORD startType);
+    // Opens the address with the shell; when that fails, with the registered browser, or else
+    // Internet Explorer. Returns the shell's result (above 32 on success).
+    static HINSTANCE OpenUrl(const CString& address, int showCommand);
+    // The first IPv4 address of this computer's host name, dotted; empty on failure.
+    static CString GetLocalIP();
+    // Brings the window to the top and gives it the focus; the result of bringing it to the top.
+    static int SetTopWindow(HWND window);
+    // The content length an HTTP address announces; 0 when it cannot be read.
+    static int HttpGetContentSize(const CString& address);
+    // Id of the first running process (after the system's first list entry) whose executable
+    // file name equals `exeName` exactly; 0xFFFFFFFF when none, 0 when the list cannot be read.
+    static unsigned long GetProcessIDFromName(const CString& exeName);
 };
