@@ -144,6 +144,7 @@ std::string CommandServer::Execute(const std::string& line) {
         cJSON_AddStringToObject(j, "clipboard", s.clipboardText.c_str());
         cJSON_AddStringToObject(j, "pasted", s.pastedText.c_str());
         cJSON_AddStringToObject(j, "notice", s.notice.c_str());
+        cJSON_AddStringToObject(j, "script", s.runningScript.c_str());
         cJSON_AddNumberToObject(j, "strokes", static_cast<double>(s.strokes.size()));
         cJSON_AddNumberToObject(j, "openApp", s.openApp);
         cJSON_AddNumberToObject(j, "videoClients", parts_.video->clientCount());

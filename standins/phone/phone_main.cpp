@@ -3,13 +3,20 @@
 //
 //   phone.exe [--video-port N] [--control-port N] [--command-port N] [--files-port N] [--fps N]
 //             [--quality N] [--size WxH] [--ports-file PATH] [--log PATH]
+//             [--agent HOST:PORT [--agent-id ID] [--agent-name NAME] [--agent-group GROUP]]
 // Port 0 (the default) picks a free port; the chosen ports are printed and, with --ports-file,
 // written as {"video":N,"control":N,"command":N,"files":N}. The files port serves the object
-// store (file_server.h). The program runs until the command "quit".
+// store (file_server.h). With --agent the phone's automation agent connects to the program's
+// agent port, registers (again whenever the connection is lost), takes scripts and shows the
+// running script's name on the screen. The program runs until the command "quit".
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <string>
+#include <thread>
+
+#include "agent/agent_client.h"
 
 #include "call_log.h"
 #include "command_server.h"
@@ -28,7 +35,32 @@ struct Options {
     int fps = 30, quality = 80;
     int width = 720, height = 1280;
     std::wstring portsFile, logFile;
+    std::string agentAddress;  // "" = no agent
+    phone::AgentIdentity agent;
 };
+
+std::string Utf8(const wchar_t* text) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(n > 0 ? n - 1 : 0, '\0');
+    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+// Keeps the agent registered with the program while the phone runs.
+void RunAgent(const Options& o, phone::PhoneState& state, const std::atomic<bool>& quitting) {
+    std::string host;
+    uint16_t port = 0;
+    if (!standin::ParseHostPort(o.agentAddress, &host, &port)) return;
+    phone::AgentClient agent(o.agent);
+    agent.SetScriptHandler([&state](int command, const std::string& name, const std::string&) {
+        if (command == 1 || command == 4) state.SetRunningScript(name);           // load, resume
+        if (command == 2 || command == 5) state.SetRunningScript(std::string());  // stop, remove
+    });
+    while (!quitting) {
+        if (!agent.Connected()) agent.Connect(host, port, 1000);
+        for (int i = 0; i < 10 && !quitting; ++i) Sleep(50);
+    }
+}
 
 bool ParseOptions(int argc, wchar_t** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
@@ -52,6 +84,14 @@ bool ParseOptions(int argc, wchar_t** argv, Options* o) {
             o->portsFile = value;
         else if (name == L"--log")
             o->logFile = value;
+        else if (name == L"--agent")
+            o->agentAddress = Utf8(value);
+        else if (name == L"--agent-id")
+            o->agent.deviceId = Utf8(value);
+        else if (name == L"--agent-name")
+            o->agent.deviceName = Utf8(value);
+        else if (name == L"--agent-group")
+            o->agent.group = Utf8(value);
         else if (name == L"--size") {
             if (swscanf(value, L"%dx%d", &o->width, &o->height) != 2) return false;
         } else
@@ -70,7 +110,9 @@ int wmain(int argc, wchar_t** argv) {
         fprintf(stderr,
                 "usage: phone.exe [--video-port N] [--control-port N] [--command-port N] [--files-port N]\n"
                 "                 [--fps N] [--quality N] [--size WxH (portrait)] [--ports-file PATH] [--log "
-                "PATH]\n");
+                "PATH]\n"
+                "                 [--agent HOST:PORT [--agent-id ID] [--agent-name NAME] [--agent-group "
+                "GROUP]]\n");
         return 2;
     }
     standin::WinsockScope winsock;
@@ -115,7 +157,17 @@ int wmain(int argc, wchar_t** argv) {
            videoPort, controlPort, commandPort, filesPort);
     fflush(stdout);
 
+    std::atomic<bool> quitting{false};
+    std::thread agentThread;
+    if (!options.agentAddress.empty()) {
+        if (options.agent.deviceId.empty()) options.agent.deviceId = "phone-" + std::to_string(commandPort);
+        if (options.agent.deviceName.empty()) options.agent.deviceName = options.agent.deviceId;
+        agentThread = std::thread([&] { RunAgent(options, state, quitting); });
+    }
+
     WaitForSingleObject(commands.quitEvent(), INFINITE);
+    quitting = true;
+    if (agentThread.joinable()) agentThread.join();
     commands.Stop();
     control.Stop();
     video.Stop();

@@ -123,6 +123,12 @@ void PhoneState::SetNotice(const std::string& utf8, int highlightedKey) {
     Bump();
 }
 
+void PhoneState::SetRunningScript(const std::string& utf8) {
+    std::lock_guard<std::mutex> hold(lock_);
+    s_.runningScript = utf8;
+    Bump();
+}
+
 void PhoneState::ChangeVolume(int delta) {
     std::lock_guard<std::mutex> hold(lock_);
     s_.volume += delta;

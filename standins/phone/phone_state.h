@@ -31,6 +31,7 @@ struct PhoneSnapshot {
     std::string clipboardText;  // UTF-8, the phone's own clipboard
     std::string pastedText;     // UTF-8, the last text pasted from the computer
     std::string notice;         // UTF-8, short notice (key names, shake, QR code, ...)
+    std::string runningScript;  // UTF-8, the script the phone's agent runs, "" when none
     int highlightedKey = 0;     // 1 back, 2 home, 3 recent apps while recently pressed
     int volume = 8;             // 0..15
     int openApp = -1;           // index into GridApps() of the app on screen, -1 = home screen
@@ -62,6 +63,8 @@ public:
     void Paste(const std::string& utf8);
     std::string CutTypedText();
     void SetNotice(const std::string& utf8, int highlightedKey = 0);
+    // The script the agent runs, shown on the screen until it ends ("" for none).
+    void SetRunningScript(const std::string& utf8);
     void ChangeVolume(int delta);
     void OpenApp(int index);  // -1 returns to the home screen
     // After a release: true when the finished stroke was a tap (it stayed within a few pixels);

@@ -237,6 +237,18 @@ void DrawNotice(Graphics& g, const Layout& l, const PhoneSnapshot& s) {
                  TextAlign::Centre);
 }
 
+// A green band under the status bar while the agent runs a script: "脚本运行中: NAME".
+void DrawRunningScript(Graphics& g, const Layout& l, const PhoneSnapshot& s) {
+    if (s.runningScript.empty()) return;
+    const float u = l.u;
+    const RectF band(0, 44 * u, l.w, 44 * u);
+    SolidBrush fill(Color(230, 46, 160, 67));
+    g.FillRectangle(&fill, band);
+    SolidBrush white(Color(255, 255, 255, 255));
+    DrawTextLine(g, L"脚本运行中: " + Wide(s.runningScript), RectF(20 * u, band.Y, l.w - 40 * u, band.Height),
+                 22 * u, false, white, TextAlign::Centre);
+}
+
 void DrawTouches(Graphics& g, const Layout& l, const PhoneSnapshot& s) {
     const float u = l.u;
     const size_t count = s.strokes.size();
@@ -319,6 +331,7 @@ void PaintScreen(Graphics& g, const PhoneSnapshot& s, const SYSTEMTIME& now) {
         DrawAppScreen(g, l, s, now);
         DrawNavBar(g, l, s.highlightedKey);
         DrawNotice(g, l, s);
+        DrawRunningScript(g, l, s);
         DrawTouches(g, l, s);
         return;
     }
@@ -331,6 +344,7 @@ void PaintScreen(Graphics& g, const PhoneSnapshot& s, const SYSTEMTIME& now) {
     DrawDock(g, l, now.wDay);
     DrawNavBar(g, l, s.highlightedKey);
     DrawNotice(g, l, s);
+    DrawRunningScript(g, l, s);
     DrawTouches(g, l, s);
 }
 

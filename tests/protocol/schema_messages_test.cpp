@@ -4,6 +4,7 @@
 // required field is missing.
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
+#include <google/protobuf/stubs/logging.h>
 #include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 
@@ -394,6 +395,7 @@ TEST(SchemaMessages, EveryMessageSurvivesSerialiseAndParse) {
 TEST(SchemaMessages, EachMissingRequiredFieldRefusesTheParse) {
     const FileDescriptor* file = Schema();
     auto* factory = google::protobuf::MessageFactory::generated_factory();
+    google::protobuf::LogSilencer quiet;  // every refusal would log a line
     int refused = 0;
     for (int i = 0; i < file->message_type_count(); ++i) {
         const Descriptor* d = file->message_type(i);

@@ -42,11 +42,12 @@ PhoneProcess::~PhoneProcess() {
     Stop();
 }
 
-bool PhoneProcess::Start(const std::wstring& scratchFolder) {
+bool PhoneProcess::Start(const std::wstring& scratchFolder, const std::wstring& extraArguments) {
     const std::wstring portsFile = scratchFolder + L"phone_ports.json";
     DeleteFileW(portsFile.c_str());
     std::wstring command = L"\"" + ProgramFolder() + L"phone.exe\" --ports-file \"" + portsFile +
                            L"\" --log \"" + scratchFolder + L"phone_calls.log\"";
+    if (!extraArguments.empty()) command += L" " + extraArguments;
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,

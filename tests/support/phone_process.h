@@ -17,8 +17,9 @@ public:
     PhoneProcess(const PhoneProcess&) = delete;
     PhoneProcess& operator=(const PhoneProcess&) = delete;
 
-    // Starts the program and waits until it listens. False on failure.
-    bool Start(const std::wstring& scratchFolder);
+    // Starts the program (with extra arguments, e.g. its agent's) and waits until it listens.
+    // False on failure.
+    bool Start(const std::wstring& scratchFolder, const std::wstring& extraArguments = std::wstring());
     void Stop();
 
     // One command line (UTF-8); returns the answer line, or the empty text on failure.
