@@ -3,20 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "sysinfo/output_text.h"
+
 namespace {
 
-const DWORD kPipeBufferBytes = 64 * 1024;
-const DWORD kReadChunkBytes = 64 * 1024;
-
-// Makes room for one more chunk; the capacity doubles so a long output is copied a bounded
-// number of times in all.
-char* ChunkSpace(std::string& bytes) {
-    const size_t used = bytes.size();
-    if (bytes.capacity() - used < kReadChunkBytes)
-        bytes.reserve(std::max(bytes.capacity() * 2, used + kReadChunkBytes));
-    bytes.resize(used + kReadChunkBytes);
-    return &bytes[used];
-}
+const DWORD kPipeBufferBytes = 1024 * 1024;
+const DWORD kReadChunkBytes = 1024 * 1024;
 
 }  // namespace
 
@@ -49,25 +41,20 @@ void COutputPipe::CloseWriteEnd() {
     write_.Reset();
 }
 
-std::string COutputPipe::ReadAll(HANDLE process, ULONGLONG deadline, bool& processEnded) {
-    std::string bytes;
+bool COutputPipe::ReadAll(HANDLE process, ULONGLONG deadline, COutputText& text, bool& processEnded) {
     processEnded = false;
+    // One buffer for every read: its pages are touched once.
+    std::string chunk(kReadChunkBytes, '\0');
     for (;;) {
         OVERLAPPED overlapped = {};
         overlapped.hEvent = readEvent_.Get();
         ResetEvent(readEvent_.Get());
-        const size_t used = bytes.size();
-        char* space = ChunkSpace(bytes);
         DWORD got = 0;
-        if (ReadFile(read_.Get(), space, kReadChunkBytes, &got, &overlapped)) {
-            bytes.resize(used + got);
+        if (ReadFile(read_.Get(), &chunk[0], kReadChunkBytes, &got, &overlapped)) {
+            if (!text.Append(chunk.data(), got)) return false;
             continue;
         }
-        DWORD error = GetLastError();
-        if (error != ERROR_IO_PENDING) {
-            bytes.resize(used);
-            return bytes;  // ERROR_BROKEN_PIPE: every writer is gone
-        }
+        if (GetLastError() != ERROR_IO_PENDING) return true;  // ERROR_BROKEN_PIPE: every writer is gone
         bool finished = false;
         for (;;) {
             DWORD wait = INFINITE;
@@ -83,39 +70,33 @@ std::string COutputPipe::ReadAll(HANDLE process, ULONGLONG deadline, bool& proce
                 processEnded = true;
                 continue;
             }
-            if (which == WAIT_OBJECT_0) break;
-            finished = true;  // deadline (or a failed wait): stop reading
+            if (which != WAIT_OBJECT_0) finished = true;  // the deadline (or a failed wait): stop reading
             break;
         }
         if (finished) {
             CancelIo(read_.Get());
-            BOOL done = GetOverlappedResult(read_.Get(), &overlapped, &got, TRUE);
-            bytes.resize(used + (done ? got : 0));
-            Drain(bytes);
-            return bytes;
+            if (GetOverlappedResult(read_.Get(), &overlapped, &got, TRUE) && !text.Append(chunk.data(), got))
+                return false;
+            return Drain(chunk, text);
         }
-        if (!GetOverlappedResult(read_.Get(), &overlapped, &got, FALSE)) {
-            bytes.resize(used);
-            return bytes;
-        }
-        bytes.resize(used + got);
+        if (!GetOverlappedResult(read_.Get(), &overlapped, &got, FALSE)) return true;
+        if (!text.Append(chunk.data(), got)) return false;
     }
 }
 
-void COutputPipe::Drain(std::string& bytes) {
+bool COutputPipe::Drain(std::string& chunk, COutputText& text) {
     for (;;) {
         DWORD available = 0;
-        if (!PeekNamedPipe(read_.Get(), nullptr, 0, nullptr, &available, nullptr) || available == 0) return;
+        if (!PeekNamedPipe(read_.Get(), nullptr, 0, nullptr, &available, nullptr) || available == 0)
+            return true;
         OVERLAPPED overlapped = {};
         overlapped.hEvent = readEvent_.Get();
         ResetEvent(readEvent_.Get());
-        const size_t used = bytes.size();
-        char* space = ChunkSpace(bytes);
         DWORD got = 0;
-        BOOL done = ReadFile(read_.Get(), space, std::min(available, kReadChunkBytes), &got, &overlapped);
+        BOOL done = ReadFile(read_.Get(), &chunk[0], std::min(available, kReadChunkBytes), &got, &overlapped);
         if (!done && GetLastError() == ERROR_IO_PENDING)
             done = GetOverlappedResult(read_.Get(), &overlapped, &got, TRUE);
-        bytes.resize(used + (done ? got : 0));
-        if (!done || got == 0) return;
+        if (!done || got == 0) return true;
+        if (!text.Append(chunk.data(), got)) return false;
     }
 }

@@ -11,6 +11,8 @@
 
 #include "frame/file_io.h"
 
+class COutputText;
+
 class COutputPipe {
 public:
     COutputPipe();
@@ -24,15 +26,15 @@ public:
     // Closes this process's copy of the writing end (after the child got its own).
     void CloseWriteEnd();
 
-    // Reads until every writer closed the pipe or until `deadline` (GetTickCount64 value;
-    // 0 = none). `process` is watched meanwhile: when it ends, `processEnded` is set and reading
-    // goes on until the end of the data or the deadline. What is still in the pipe at the
-    // deadline is taken as well. Returns the bytes read.
-    std::string ReadAll(HANDLE process, ULONGLONG deadline, bool& processEnded);
+    // Reads into `text` until every writer closed the pipe or until `deadline` (GetTickCount64
+    // value; 0 = none). `process` is watched meanwhile: when it ends, `processEnded` is set and
+    // reading goes on until the end of the data or the deadline. What is still in the pipe at
+    // the deadline is taken as well. False when the text found no memory.
+    bool ReadAll(HANDLE process, ULONGLONG deadline, COutputText& text, bool& processEnded);
 
 private:
     // Appends what is waiting in the pipe without blocking.
-    void Drain(std::string& bytes);
+    bool Drain(std::string& chunk, COutputText& text);
 
     utilvex::ScopedHandle read_;
     utilvex::ScopedHandle write_;

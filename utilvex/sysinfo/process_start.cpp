@@ -6,6 +6,7 @@
 #include "frame/file_io.h"
 #include "frame/log_printf_ex.h"
 #include "sysinfo/output_pipe.h"
+#include "sysinfo/output_text.h"
 #include "utilvex/process32_info.h"
 
 namespace {
@@ -21,26 +22,6 @@ bool ContainsNoCase(const CString& text, const wchar_t* part) {
 // The package tool prints its dump in UTF-8 whatever the system code page.
 bool IsUtf8Command(const CString& commandLine) {
     return ContainsNoCase(commandLine, L"aapt.exe\" dump badging ");
-}
-
-// A new zero-terminated wide text with the decoded bytes (the caller releases it with delete[]).
-wchar_t* DecodeOutput(const std::string& bytes, bool utf8Command) {
-    const char* data = bytes.data();
-    size_t length = bytes.size();
-    UINT codePage = utf8Command ? CP_UTF8 : CP_ACP;
-    if (length >= 3 && static_cast<unsigned char>(data[0]) == 0xEF &&
-        static_cast<unsigned char>(data[1]) == 0xBB && static_cast<unsigned char>(data[2]) == 0xBF) {
-        data += 3;
-        length -= 3;
-        codePage = CP_UTF8;
-    }
-    int count = 0;
-    if (length > 0 && length <= 0x7FFFFFFF)
-        count = MultiByteToWideChar(codePage, 0, data, static_cast<int>(length), nullptr, 0);
-    wchar_t* text = new wchar_t[static_cast<size_t>(count > 0 ? count : 0) + 1];
-    if (count > 0) MultiByteToWideChar(codePage, 0, data, static_cast<int>(length), text, count);
-    text[count > 0 ? count : 0] = L'\0';
-    return text;
 }
 
 // Output of the account tools begins with a line naming the account (" Sid: "); it is dropped,
@@ -139,8 +120,9 @@ int CProcess32Info::CreateProcessW(wchar_t* commandLine, DWORD& exitCode, wchar_
         bool ended = false;
         if (output) {
             // Read while the child runs: a child that fills the pipe is never left blocked.
-            std::string bytes = pipe.ReadAll(process.hProcess, deadline, ended);
-            *output = DecodeOutput(bytes, IsUtf8Command(command));
+            COutputText text(IsUtf8Command(command));
+            pipe.ReadAll(process.hProcess, deadline, text, ended);
+            *output = text.Finish();
         }
         DWORD remaining = INFINITE;
         if (deadline) {
@@ -154,7 +136,7 @@ int CProcess32Info::CreateProcessW(wchar_t* commandLine, DWORD& exitCode, wchar_
             WaitForSingleObject(process.hProcess, 1000);
         }
     } else if (started && output) {
-        *output = DecodeOutput(std::string(), false);  // no wait: an empty text, nothing read
+        *output = COutputText(false).Finish();  // no wait: an empty text, nothing read
     }
     processHandle.Reset();
     threadHandle.Reset();
@@ -182,7 +164,7 @@ int CProcess32Info::CreateProcessW(wchar_t* commandLine, DWORD& exitCode, wchar_
 }
 
 void CProcess32Info::ReleaseOutput(wchar_t* output) {
-    delete[] output;
+    COutputText::Release(output);
 }
 
 namespace {

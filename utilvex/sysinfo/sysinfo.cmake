@@ -1,5 +1,6 @@
 target_sources(utilvex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/output_pipe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/output_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process_start.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process_snapshot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process_find.cpp

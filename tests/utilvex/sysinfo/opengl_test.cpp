@@ -23,8 +23,12 @@ HWND MakeWindow() {
 std::wstring VersionReadByTheTest() {
     HWND window = MakeWindow();
     HDC device = GetDC(window);
-    PIXELFORMATDESCRIPTOR format = {sizeof(format), 1, PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL, PFD_TYPE_RGBA,
-                                    32};
+    PIXELFORMATDESCRIPTOR format = {};
+    format.nSize = sizeof(format);
+    format.nVersion = 1;
+    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+    format.iPixelType = PFD_TYPE_RGBA;
+    format.cColorBits = 32;
     SetPixelFormat(device, ChoosePixelFormat(device, &format), &format);
     HGLRC context = wglCreateContext(device);
     std::wstring version;

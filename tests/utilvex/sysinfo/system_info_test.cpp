@@ -207,7 +207,8 @@ TEST(SystemInfo, ScreenAndAdapter) {
     classText.SetText(L"Display adapters");
     std::wstring expected;
     HDEVINFO devices = SetupDiGetClassDevsW(&GUID_DEVCLASS_DISPLAY, nullptr, nullptr, DIGCF_PRESENT);
-    SP_DEVINFO_DATA device = {sizeof(device)};
+    SP_DEVINFO_DATA device = {};
+    device.cbSize = sizeof(device);
     for (DWORD i = 0; SetupDiEnumDeviceInfo(devices, i, &device); ++i) {
         wchar_t description[256] = {};
         if (SetupDiGetDeviceRegistryPropertyW(devices, &device, SPDRP_DEVICEDESC, nullptr,

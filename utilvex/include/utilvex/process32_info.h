@@ -47,7 +47,8 @@ public:
     // any other value waits up to that long and then ends the child (exit code left unchanged).
     // `output`: null for no capture; otherwise *output receives a new zero-terminated text with
     // everything the child wrote before it ended (or was ended), to be released with
-    // ReleaseOutput. It stays null when the process could not be started.
+    // ReleaseOutput (and nothing else: it is not an allocation of the C++ heap). It stays null when
+    // the process could not be started.
     // Returns 1 when the process was started, 0 otherwise (exitCode then unchanged).
     static int CreateProcessW(wchar_t* commandLine, DWORD& exitCode, wchar_t** output, DWORD timeLimitMs,
                               int hide, const wchar_t* workingFolder, int inheritHandles);
