@@ -1,7 +1,7 @@
 // Benchmark of CProcess32Info (not a test): prints JSON lines.
 //  - capture: a child writes N lines (15 bytes each, about 52 MB) to its console output, read
 //    through CreateProcessW into text, against the same child writing the same lines to a file,
-//    both started through the library in the same run (medians of 3); and, as the floor of any
+//    both started through the library in the same run (medians of 5); and, as the floor of any
 //    capture, the same child read through a plain pipe of the benchmark's own into one reused
 //    buffer, the bytes thrown away;
 //  - snapshot: GetList with 200 extra processes running (median of 10).
@@ -83,7 +83,7 @@ int wmain(int argc, wchar_t** argv) {
 
     std::vector<double> captured, written, bare;
     size_t characters = 0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         std::wstring command = child + L" write " + std::to_wstring(lines);
         DWORD exitCode = 0;
         wchar_t* output = nullptr;

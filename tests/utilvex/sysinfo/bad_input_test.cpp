@@ -89,8 +89,8 @@ TEST(BadInput, NamesAndPaths) {
 
     // Folders for the command interpreter: none, and ones that would break out of the quotes.
     std::wstring exe = CopyOfChild(L"cmdguard", L"CmdGuardChild.exe");
-    ChildProcess child;
-    ASSERT_TRUE(child.Start(exe, L"sleep"));
+    spine_test::Process child;
+    ASSERT_TRUE(StartChild(child, exe, L"sleep"));
     std::wstring marker = MakeScratchFolder(L"cmdguard_marker") + L"ran.txt";
     const std::wstring injected = L"C:\\x\" & echo ran > \"" + marker + L"\" & \"";
     for (const wchar_t* folder :
@@ -98,7 +98,7 @@ TEST(BadInput, NamesAndPaths) {
         EXPECT_EQ(CProcess32Info::CloseProcessByPathCmd(folder), 0);
     }
     EXPECT_FALSE(FileExists(marker));
-    EXPECT_FALSE(child.WaitEnded(0));
+    EXPECT_FALSE(ChildEnded(child, 0));
 }
 
 TEST(BadInput, SystemMembers) {

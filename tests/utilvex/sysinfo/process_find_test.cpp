@@ -26,8 +26,8 @@ std::wstring WindowTitle(HWND window) {
 
 TEST(ProcessFind, ListInfoAndNamesOfAChild) {
     std::wstring exe = CopyOfChild(L"find", L"FindChild.exe");
-    ChildProcess child;
-    ASSERT_TRUE(child.Start(exe, L"sleep"));
+    spine_test::Process child;
+    ASSERT_TRUE(StartChild(child, exe, L"sleep"));
 
     std::vector<PROCESSENTRY32W> list(3);  // replaced, not appended to
     EXPECT_EQ(CProcess32Info::GetList(list), 1);
@@ -57,15 +57,15 @@ TEST(ProcessFind, ListInfoAndNamesOfAChild) {
 
 TEST(ProcessFind, MainWindowIsTheVisibleTitledOne) {
     std::wstring exe = CopyOfChild(L"window", L"WindowChild.exe");
-    ChildProcess shown;
-    ASSERT_TRUE(shown.Start(exe, L"window \"\u7a97\u53e3 title\""));
+    spine_test::Process shown;
+    ASSERT_TRUE(StartChild(shown, exe, L"window \"\u7a97\u53e3 title\""));
     HWND window = nullptr;
     EXPECT_TRUE(
         WaitFor([&] { return (window = CProcess32Info::GetProcessMainWnd(shown.Pid())) != nullptr; }, 10000));
     EXPECT_EQ(WindowTitle(window), L"\u7a97\u53e3 title");
 
-    ChildProcess hidden;
-    ASSERT_TRUE(hidden.Start(exe, L"hiddenwindow hidden"));
+    spine_test::Process hidden;
+    ASSERT_TRUE(StartChild(hidden, exe, L"hiddenwindow hidden"));
     // The hidden window exists (found among all top-level windows) but is not the main window.
     EXPECT_TRUE(WaitFor([&] { return FindWindowW(L"SysinfoChildWindow", L"hidden") != nullptr; }, 10000));
     EXPECT_EQ(CProcess32Info::GetProcessMainWnd(hidden.Pid()), nullptr);
@@ -74,9 +74,9 @@ TEST(ProcessFind, MainWindowIsTheVisibleTitledOne) {
 
 TEST(ProcessFind, ProcessesByLoadedModule) {
     std::wstring exe = CopyOfChild(L"bydll", L"DllChild.exe");
-    ChildProcess loader, plain;
-    ASSERT_TRUE(loader.Start(exe, L"loaddll sysinfo_probe.dll"));
-    ASSERT_TRUE(plain.Start(exe, L"sleep"));
+    spine_test::Process loader, plain;
+    ASSERT_TRUE(StartChild(loader, exe, L"loaddll sysinfo_probe.dll"));
+    ASSERT_TRUE(StartChild(plain, exe, L"sleep"));
     std::vector<sPROCESSINFO> found;
     auto probe = [&] {
         found.clear();
@@ -89,23 +89,23 @@ TEST(ProcessFind, ProcessesByLoadedModule) {
     EXPECT_STREQ(found[0].szExeFile, "DllChild.exe");
 
     CProcess32Info::CloseProcessesByDll("sysinfo_probe.dll");
-    EXPECT_TRUE(loader.WaitEnded(5000));
-    EXPECT_FALSE(plain.WaitEnded(0));
+    EXPECT_TRUE(ChildEnded(loader, 5000));
+    EXPECT_FALSE(ChildEnded(plain, 0));
 }
 
 TEST(ProcessFind, CloseByIdAndByName) {
     std::wstring exe = CopyOfChild(L"close", L"CloseChild.exe");
-    ChildProcess byId, byName;
-    ASSERT_TRUE(byId.Start(exe, L"sleep"));
+    spine_test::Process byId, byName;
+    ASSERT_TRUE(StartChild(byId, exe, L"sleep"));
     EXPECT_EQ(CProcess32Info::CloseProcess(byId.Pid()), 1);
-    EXPECT_TRUE(byId.WaitEnded(5000));
+    EXPECT_TRUE(ChildEnded(byId, 5000));
     DWORD code = 99;
     GetExitCodeProcess(byId.Handle(), &code);
     EXPECT_EQ(code, 0u);
 
-    ASSERT_TRUE(byName.Start(exe, L"sleep"));
+    ASSERT_TRUE(StartChild(byName, exe, L"sleep"));
     EXPECT_EQ(CProcess32Info::CloseProcess(L"CloseChild.exe"), 1);
-    EXPECT_TRUE(byName.WaitEnded(5000));
+    EXPECT_TRUE(ChildEnded(byName, 5000));
     EXPECT_EQ(CProcess32Info::CloseProcess(L"CloseChild.exe"), 1);  // none runs: nothing to do
 }
 
@@ -116,37 +116,37 @@ TEST(ProcessFind, CloseByPathPartKeepsTheExcludedEndings) {
     CopyFileW(a.c_str(), b.c_str(), FALSE);
     CopyFileW(a.c_str(), c.c_str(), FALSE);
     std::wstring outside = CopyOfChild(L"elsewhere", L"endC.exe");
-    ChildProcess pa, pb, pc, pOutside;
-    ASSERT_TRUE(pa.Start(a, L"sleep"));
-    ASSERT_TRUE(pb.Start(b, L"sleep"));
-    ASSERT_TRUE(pc.Start(c, L"sleep"));
-    ASSERT_TRUE(pOutside.Start(outside, L"sleep"));
+    spine_test::Process pa, pb, pc, pOutside;
+    ASSERT_TRUE(StartChild(pa, a, L"sleep"));
+    ASSERT_TRUE(StartChild(pb, b, L"sleep"));
+    ASSERT_TRUE(StartChild(pc, c, L"sleep"));
+    ASSERT_TRUE(StartChild(pOutside, outside, L"sleep"));
 
     std::wstring folderName = FileNameOf(folder.substr(0, folder.size() - 1));
     EXPECT_EQ(CProcess32Info::CloseProcessByPath(folderName.c_str(), L"KEEPA.exe|keepB.exe"), 1);
-    EXPECT_TRUE(pc.WaitEnded(5000));
-    EXPECT_FALSE(pa.WaitEnded(0));
-    EXPECT_FALSE(pb.WaitEnded(0));
-    EXPECT_FALSE(pOutside.WaitEnded(0));
+    EXPECT_TRUE(ChildEnded(pc, 5000));
+    EXPECT_FALSE(ChildEnded(pa, 0));
+    EXPECT_FALSE(ChildEnded(pb, 0));
+    EXPECT_FALSE(ChildEnded(pOutside, 0));
     EXPECT_EQ(CProcess32Info::CloseProcessByPath(folderName.c_str(), L"KEEPA.exe|keepB.exe"),
               0);  // none left
     EXPECT_EQ(CProcess32Info::CloseProcess(L"", L"", nullptr), 0);
 
     // With a name: only that program in the folder.
     EXPECT_EQ(CProcess32Info::CloseProcess(L"KEEPB.EXE", folderName.c_str(), nullptr), 1);
-    EXPECT_TRUE(pb.WaitEnded(5000));
-    EXPECT_FALSE(pa.WaitEnded(0));
+    EXPECT_TRUE(ChildEnded(pb, 5000));
+    EXPECT_FALSE(ChildEnded(pa, 0));
 
     // Every program whose name is found in the folder tree, through the command interpreter.
     EXPECT_EQ(CProcess32Info::CloseProcessByPathCmd(folder.substr(0, folder.size() - 1).c_str()), 1);
-    EXPECT_TRUE(pa.WaitEnded(10000));
-    EXPECT_TRUE(pOutside.WaitEnded(10000));  // same name as endC.exe in the tree
+    EXPECT_TRUE(ChildEnded(pa, 10000));
+    EXPECT_TRUE(ChildEnded(pOutside, 10000));  // same name as endC.exe in the tree
 }
 
 TEST(ProcessFind, ManyThreadsShareTheListSafely) {
     std::wstring exe = CopyOfChild(L"threads", L"ThreadsChild.exe");
-    ChildProcess child;
-    ASSERT_TRUE(child.Start(exe, L"sleep"));
+    spine_test::Process child;
+    ASSERT_TRUE(StartChild(child, exe, L"sleep"));
     ASSERT_TRUE(WaitFor([&] { return CProcess32Info::IsStartedProcess(L"ThreadsChild.exe") != 0; }, 5000));
     std::atomic<int> bad{0};
     std::vector<std::thread> threads;

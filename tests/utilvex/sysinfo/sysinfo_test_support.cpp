@@ -19,36 +19,12 @@ std::wstring FileNameOf(const std::wstring& path) {
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-ChildProcess::~ChildProcess() {
-    Kill();
+bool StartChild(spine_test::Process& child, const std::wstring& exe, const std::wstring& arguments) {
+    return child.Start(ToCodePage(exe, CP_ACP), ToCodePage(arguments, CP_ACP));
 }
 
-bool ChildProcess::Start(const std::wstring& exe, const std::wstring& arguments) {
-    std::wstring command = L"\"" + exe + L"\" " + arguments;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info = {};
-    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &info))
-        return false;
-    CloseHandle(info.hThread);
-    process_ = info.hProcess;
-    pid_ = info.dwProcessId;
-    return true;
-}
-
-bool ChildProcess::WaitEnded(DWORD timeoutMs) {
-    return process_ && WaitForSingleObject(process_, timeoutMs) == WAIT_OBJECT_0;
-}
-
-void ChildProcess::Kill() {
-    if (!process_) return;
-    if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
-        TerminateProcess(process_, 1);
-        WaitForSingleObject(process_, 5000);
-    }
-    CloseHandle(process_);
-    process_ = nullptr;
+bool ChildEnded(spine_test::Process& child, DWORD timeoutMs) {
+    return child.WaitExit(timeoutMs) != STILL_ACTIVE;
 }
 
 DWORD HandleCount() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../frame/test_support.h"
+#include "process_support.h"
 
 // Path of the tests' child program in the test executable's folder.
 std::wstring ChildPath();
@@ -17,25 +18,11 @@ std::wstring CopyOfChild(const std::wstring& folderName, const std::wstring& exe
 // The file name part of a path.
 std::wstring FileNameOf(const std::wstring& path);
 
-// A child started directly (not through the library), ended when the object goes.
-class ChildProcess {
-public:
-    ChildProcess() = default;
-    ~ChildProcess();
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-    // Starts "\"exe\" arguments".
-    bool Start(const std::wstring& exe, const std::wstring& arguments);
-    DWORD Pid() const { return pid_; }
-    HANDLE Handle() const { return process_; }
-    // True when the process ended within `timeoutMs`.
-    bool WaitEnded(DWORD timeoutMs);
-    void Kill();
-
-private:
-    HANDLE process_ = nullptr;
-    DWORD pid_ = 0;
-};
+// Children started directly (not through the library) with the shared test helper, which ends
+// them when it goes; paths and arguments are given wide and passed on in the ANSI code page.
+bool StartChild(spine_test::Process& child, const std::wstring& exe, const std::wstring& arguments);
+// True when the child ended within `timeoutMs`.
+bool ChildEnded(spine_test::Process& child, DWORD timeoutMs);
 
 // Waits until `condition` holds, checking every 20 ms; false on timeout.
 template <typename Condition>
