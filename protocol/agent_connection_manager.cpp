@@ -14,6 +14,7 @@
 #include "common/thread_start.h"
 #include "mobilemorvik.pb.h"
 #include "protocol/agent_framing.h"
+#include "protocol/agent_messages.h"
 #include "ui/code_page.h"
 
 struct CAgentConnectionManager::Agent {
@@ -44,14 +45,6 @@ void SetNonBlocking(SOCKET s) {
 bool IsReportKind(uint32_t kind) {
     return kind >= protobuf::T_C_MESSAGE_REQ && kind < protobuf::T_LOAD_CONTACT_RESP &&
            protobuf::MessageType_IsValid(static_cast<int>(kind));
-}
-
-protobuf::Header MakeHeader(uint32_t sequence) {
-    protobuf::Header header;
-    header.set_version(header.version());
-    header.set_sequence(sequence);
-    header.set_status(0);
-    return header;
 }
 
 // The message of a report kind an agent sends, for the kinds that have one in the schema.
@@ -298,7 +291,7 @@ void CAgentConnectionManager::ReportScript(const ScriptInfo& script, int action)
     std::lock_guard<std::mutex> hold(lock_);
     for (auto& [id, agent] : agents_) {
         if (!agent->registered) continue;
-        *req.mutable_header() = MakeHeader(nextSequence_++);
+        *req.mutable_header() = agent_wire::MakeHeader(nextSequence_++);
         req.set_command(protobuf::COMMAND_SCRIPT_REMOVE);
         req.set_name(code_page::AnsiToUtf8(script.ScriptName));
         req.set_url("script:" + script.UUID);
@@ -356,7 +349,7 @@ int CAgentConnectionManager::RunOnDevices(const std::vector<std::string>& device
         connOfDevice[i] = conn;
         if (run.answers.count(conn)) continue;  // named twice: one request
         protobuf::Script_Req req;
-        *req.mutable_header() = MakeHeader(nextSequence_++);
+        *req.mutable_header() = agent_wire::MakeHeader(nextSequence_++);
         req.set_command(static_cast<protobuf::ScriptCommand>(action));
         req.set_name(run.wireName);
         req.set_url("script:" + ScriptUuidOf(scriptRef));

@@ -44,18 +44,10 @@ bool WaitFor(F condition, DWORD ms) {
 }
 
 std::string Registration(const std::string& id) {
-    protobuf::CRegister_Req reg;
-    reg.mutable_header()->set_version(10);
-    reg.mutable_header()->set_sequence(1);
-    reg.mutable_header()->set_status(0);
-    for (auto* text : {reg.mutable_ip(), reg.mutable_platform(), reg.mutable_live_url(),
-                       reg.mutable_morvik_version(), reg.mutable_server()})
-        *text = "x";
-    reg.set_device_name("bench " + id);
-    reg.set_device_id(id);
-    reg.set_lock_status(false);
-    reg.set_inuse(false);
-    return agent_wire::EncodeFrame(protobuf::T_C_REGISTER_REQ, reg);
+    phone::AgentIdentity identity;
+    identity.deviceId = id;
+    identity.deviceName = "bench " + id;
+    return phone::AgentClient::RegistrationFrame(identity, 1, "bench");
 }
 
 }  // namespace

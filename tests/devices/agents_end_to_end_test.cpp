@@ -5,16 +5,21 @@
 
 #include <cjson/cJSON.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "common/window_post.h"
+#include "devices/card_script_states.h"
+#include "devices/device_ui.h"
 #include "devices/sync_sel_device_dlg.h"
 #include "fake_devices.h"
 #include "phone_process.h"
 #include "protocol/agent_connection_manager.h"
 #include "protocol/mobile_connection_stub.h"
+#include "ui/label.h"
 
 using namespace devices_test;
 
@@ -38,11 +43,39 @@ std::string PhoneScript(PhoneProcess& phone) {
     return script;
 }
 
+// A window with one device card per phone, as the group-control window holds them; it runs the
+// tasks handed to its thread.
+class CardsWindow : public test::CTextLayoutWindow {
+public:
+    CardsWindow()
+        : test::CTextLayoutWindow("<Window size=\"600,300\"><HorizontalLayout name=\"cards\"/></Window>") {}
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override {
+        if (message == kWindowTaskMessage) {
+            RunPostedTask(lParam);
+            handled = true;
+            return 0;
+        }
+        return test::CTextLayoutWindow::HandleMessage(message, wParam, lParam, handled);
+    }
+    std::map<std::string, CDeviceUI*> cards;
+};
+
 TEST(AgentsEndToEnd, ThreePhonesRegisterTwoRunTheScriptOneDropsOff) {
     auto manager = std::make_shared<CAgentConnectionManager>();
     uint16_t port = 0;
     ASSERT_TRUE(manager->Start(&port));
     MobileConnectionStub::GetInstance()->SetConnectionManager(manager);
+    CardsWindow cardsWindow;
+    ASSERT_NE(nullptr, cardsWindow.Create(nullptr, "cards", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0));
+    for (const char* key : {"p1", "p2", "p3"}) {
+        auto* card = new CDeviceUI(new ui::CControlUI());
+        cardsWindow.cards[key] = card;
+        static_cast<ui::CContainerUI*>(cardsWindow.FindControl("cards"))->Add(card);
+    }
+    FollowScriptStates(*manager, cardsWindow.GetHWND(), [&cardsWindow](const std::string& key) {
+        auto it = cardsWindow.cards.find(key);
+        return it == cardsWindow.cards.end() ? nullptr : it->second;
+    });
 
     const char* names[] = {u8"一号机", u8"二号机", u8"三号机"};
     PhoneProcess phones[3];
@@ -93,6 +126,13 @@ TEST(AgentsEndToEnd, ThreePhonesRegisterTwoRunTheScriptOneDropsOff) {
     if (output) phones[0].Command(std::string("screen ") + output + "/agent_phone_running_script.png");
     EXPECT_TRUE(WaitFor([&] { return manager->ScriptState("p1") == 5 && manager->ScriptState("p3") == 5; }));
     EXPECT_EQ(0, manager->ScriptState("p2"));
+    // The cards follow on their window's thread: the two running phones are busy.
+    EXPECT_TRUE(
+        WaitFor([&] { return cardsWindow.cards["p1"]->IsBusy() && cardsWindow.cards["p3"]->IsBusy(); }));
+    EXPECT_FALSE(cardsWindow.cards["p2"]->IsBusy());
+    EXPECT_EQ("file='script\\sstaterun.png' dest='" + std::to_string(cardsWindow.cards["p1"]->GetIconX()) +
+                  ",2," + std::to_string(cardsWindow.cards["p1"]->GetIconX() + 16) + ",18'",
+              cardsWindow.cards["p1"]->ScriptLabel()->GetBkImage());
 
     // The third phone goes away: a new start on the first and third counts it as failed.
     phones[2].Stop();
@@ -100,6 +140,8 @@ TEST(AgentsEndToEnd, ThreePhonesRegisterTwoRunTheScriptOneDropsOff) {
     EXPECT_EQ(1,
               MobileConnectionStub::GetInstance()->RunScript(devices, uuid + "每日签到", 1, 4, "{}", "md5"));
 
+    manager->SetScriptStateListener(nullptr);
+    DestroyWindow(cardsWindow.GetHWND());
     MobileConnectionStub::GetInstance()->SetConnectionManager(nullptr);
     phones[0].Stop();
     phones[1].Stop();

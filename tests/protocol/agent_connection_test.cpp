@@ -97,18 +97,10 @@ protected:
         return recv(s, &c, 1, 0) <= 0 && WSAGetLastError() != WSAETIMEDOUT;
     }
     static std::string RegistrationBytes(const std::string& id, const std::string& name = "n") {
-        protobuf::CRegister_Req reg;
-        reg.mutable_header()->set_version(10);
-        reg.mutable_header()->set_sequence(1);
-        reg.mutable_header()->set_status(0);
-        for (auto* text : {reg.mutable_ip(), reg.mutable_platform(), reg.mutable_live_url(),
-                           reg.mutable_morvik_version(), reg.mutable_server()})
-            *text = "x";
-        reg.set_device_name(name);
-        reg.set_device_id(id);
-        reg.set_lock_status(false);
-        reg.set_inuse(false);
-        return agent_wire::EncodeFrame(protobuf::T_C_REGISTER_REQ, reg);
+        phone::AgentIdentity identity;
+        identity.deviceId = id;
+        identity.deviceName = name;
+        return phone::AgentClient::RegistrationFrame(identity, 1, "test");
     }
 
     std::unique_ptr<CAgentConnectionManager> manager_;
@@ -215,6 +207,25 @@ TEST_F(AgentConnection, DevicesThatDoNotTakeTheScriptAreCounted) {
     EXPECT_EQ(1, manager_->RunScript({"a1", "a3"}, kUuid + "s", 1, 4, "{}", "m"));
     drop.join();
     EXPECT_TRUE(WaitFor([&] { return Logged("frame length 0 out of bounds"); }));
+}
+
+TEST_F(AgentConnection, ARemovedScriptIsRemovedFromEveryPhone) {
+    auto& a1 = AddAgent("a1", "p1", "");
+    auto& a2 = AddAgent("a2", "p2", "");
+    ASSERT_TRUE(WaitFor([&] { return manager_->Registrations() == 2; }));
+    std::atomic<int> command{0};
+    a2.SetScriptHandler([&command](int c, const std::string&, const std::string&) { command = c; });
+    ScriptInfo script;
+    script.ScriptName = "旧脚本";
+    script.UUID = kUuid;
+    manager_->ReportScript(script, kScriptNoticeAdded);  // an installed script travels with its runs
+    manager_->ReportScript(script, kScriptNoticeDeleted);
+    // Frames keep their order: had the first notice sent anything, it would have come first.
+    ASSERT_TRUE(WaitFor([&] { return command == protobuf::COMMAND_SCRIPT_REMOVE; }));
+    EXPECT_EQ(1, a2.ScriptRequests());
+    ASSERT_TRUE(WaitFor([&] { return a1.ScriptRequests() >= 1; }));
+    EXPECT_EQ(1, a1.ScriptRequests());
+    EXPECT_EQ(u8"旧脚本", a1.LastScriptName());
 }
 
 TEST_F(AgentConnection, ConfigurationsPerDeviceTravelWithTheirDigest) {

@@ -2,25 +2,31 @@
 
 #include "mobilemorvik.pb.h"
 #include "protocol/agent_framing.h"
+#include "protocol/agent_messages.h"
 
 namespace phone {
-
-namespace {
-
-protobuf::Header MakeHeader(uint32_t sequence) {
-    protobuf::Header header;
-    header.set_version(header.version());
-    header.set_sequence(sequence);
-    header.set_status(0);
-    return header;
-}
-
-}  // namespace
 
 AgentClient::AgentClient(AgentIdentity identity) : identity_(std::move(identity)) {}
 
 AgentClient::~AgentClient() {
     Close();
+}
+
+std::string AgentClient::RegistrationFrame(const AgentIdentity& identity, uint32_t sequence,
+                                           const std::string& server) {
+    protobuf::CRegister_Req reg;
+    *reg.mutable_header() = agent_wire::MakeHeader(sequence);
+    reg.set_ip("127.0.0.1");
+    reg.set_platform("android");
+    reg.set_device_name(identity.deviceName);
+    reg.set_device_id(identity.deviceId);
+    reg.set_live_url("tcp://127.0.0.1");
+    reg.set_morvik_version(identity.version);
+    reg.set_lock_status(false);
+    reg.set_inuse(identity.inUse);
+    reg.set_server(server);
+    if (!identity.group.empty()) reg.set_arg(identity.group);
+    return agent_wire::EncodeFrame(protobuf::T_C_REGISTER_REQ, reg);
 }
 
 bool AgentClient::Connect(const std::string& host, uint16_t port, int timeoutMs) {
@@ -29,23 +35,13 @@ bool AgentClient::Connect(const std::string& host, uint16_t port, int timeoutMs)
     socket_ = standin::ConnectTcp(host, port, timeoutMs, &error);
     if (!socket_.valid()) return false;
     standin::SetNoDelay(socket_.get());
-    protobuf::CRegister_Req reg;
+    uint32_t sequence;
     {
         std::lock_guard<std::mutex> hold(sendLock_);
-        *reg.mutable_header() = MakeHeader(sequence_++);
+        sequence = sequence_++;
     }
-    reg.set_ip("127.0.0.1");
-    reg.set_platform("android");
-    reg.set_device_name(identity_.deviceName);
-    reg.set_device_id(identity_.deviceId);
-    reg.set_live_url("tcp://127.0.0.1");
-    reg.set_morvik_version(identity_.version);
-    reg.set_lock_status(false);
-    reg.set_inuse(identity_.inUse);
-    reg.set_server(host + ":" + std::to_string(port));
-    if (!identity_.group.empty()) reg.set_arg(identity_.group);
     connected_ = true;
-    if (!SendRaw(agent_wire::EncodeFrame(protobuf::T_C_REGISTER_REQ, reg))) {
+    if (!SendRaw(RegistrationFrame(identity_, sequence, host + ":" + std::to_string(port)))) {
         Close();
         return false;
     }
@@ -69,7 +65,7 @@ bool AgentClient::ReportScript(const std::string& nameUtf8, int status) {
     protobuf::CReportScript_Req report;
     {
         std::lock_guard<std::mutex> hold(sendLock_);
-        *report.mutable_header() = MakeHeader(sequence_++);
+        *report.mutable_header() = agent_wire::MakeHeader(sequence_++);
     }
     report.set_name(nameUtf8);
     report.set_status(static_cast<protobuf::ScriptStatus>(status));

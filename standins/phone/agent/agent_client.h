@@ -34,6 +34,10 @@ public:
     AgentClient(const AgentClient&) = delete;
     AgentClient& operator=(const AgentClient&) = delete;
 
+    // The registration frame of an identity (also for connections that are not AgentClients).
+    static std::string RegistrationFrame(const AgentIdentity& identity, uint32_t sequence,
+                                         const std::string& server);
+
     void SetScriptHandler(ScriptHandler handler) { handler_ = std::move(handler); }
     // Answers script requests with reports on its own (default true).
     void SetAutoReport(bool on) { autoReport_ = on; }
