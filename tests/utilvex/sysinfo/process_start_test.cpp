@@ -204,3 +204,31 @@ TEST(ProcessStart, Wrappers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The library's records of started programs, in "process.log" of a host program whose folder has
+// the log switched on (Log\config.txt): a copy of the caller program and the library.
+TEST(ProcessStart, StartsAreRecordedExceptTheStatisticsProgram) {
+    std::wstring folder = MakeScratchFolder(L"logged");
+    std::wstring exe = folder + L"sysinfo_caller.exe";
+    CopyFileW((TestExeDirectory() + L"sysinfo_caller.exe").c_str(), exe.c_str(), FALSE);
+    CopyFileW((TestExeDirectory() + L"utilvex.dll").c_str(), (folder + L"utilvex.dll").c_str(), FALSE);
+    CreateDirectoryW((folder + L"Log").c_str(), nullptr);
+    WriteFileBytes(folder + L"Log\\config.txt", "");
+
+    EXPECT_EQ(RunAndReadOutput(L"\"" + exe + L"\" run \"cmd.exe /C exit 0\""), L"1");
+    EXPECT_EQ(RunAndReadOutput(L"\"" + exe + L"\" run \"cmd.exe /C rem WebStatistics.EXE 14 390\""), L"1");
+    const std::string log = ReadFileBytes(folder + L"Log\\process.log");
+    // One record: empty line, header with the process id and "source/line", the version, then
+    // the command line and its times.
+    EXPECT_EQ(log.find("\r\n[PID "), 0u) << log;
+    EXPECT_NE(log.find("process_start.cpp/"), std::string::npos) << log;
+    EXPECT_NE(log.find(" v1.1.0020\r\ncmd.exe /C exit 0  [use time = "), std::string::npos) << log;
+    EXPECT_NE(log.find("ms, beginTickCount="), std::string::npos) << log;
+    EXPECT_NE(log.find(", ThreadId="), std::string::npos) << log;
+    EXPECT_EQ(log.find("WebStatistics"), std::string::npos) << log;  // run quietly
+    EXPECT_EQ(log.find("[PID ", 3), std::string::npos) << log;       // and only one record
+}
+
+}  // namespace

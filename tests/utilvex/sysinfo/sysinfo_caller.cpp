@@ -2,11 +2,14 @@
 // the system version a program is told): prints the answer as UTF-8 with a byte-order mark.
 //   machinecode   GetMachineCode
 //   os            GetOSInfo, then IsSupportOSWithRH, IsSupportOSWithBS, IsSupportOSWithGM, one a line
+//   run COMMAND   CProcess32Info::CreateProcessAndWaitDone(COMMAND), prints its result (the
+//                 library's records then go to the Log folder beside this program's copy)
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
+#include "utilvex/process32_info.h"
 #include "utilvex/system_info.h"
 
 namespace {
@@ -34,6 +37,10 @@ int wmain(int argc, wchar_t** argv) {
         text.Format(L"%s\n%d\n%d\n%d\n", CSystemInfo::GetOSInfo().GetString(),
                     CSystemInfo::IsSupportOSWithRH(), CSystemInfo::IsSupportOSWithBS(),
                     info.IsSupportOSWithGM());
+        Print(text);
+    } else if (mode == L"run" && argc > 2) {
+        CString text;
+        text.Format(L"%d", CProcess32Info::CreateProcessAndWaitDone(argv[2], 1));
         Print(text);
     } else {
         return 100;

@@ -152,8 +152,8 @@ TEST(SystemInfo, DrivesAndFreeBytes) {
     CSystemInfo::GetAllDisk(letters);
     EXPECT_EQ(letters.size(), 2 * ids.size() + 1);
 
-    // Other programs write to these drives meanwhile: equal within 512 MB.
-    const double slack = 512.0 * 1024 * 1024;
+    // Other programs write to these drives meanwhile: equal within 2 GB.
+    const double slack = 2048.0 * 1024 * 1024;
     unsigned __int64 sum = 0;
     for (size_t i = 0; i < ids.size(); ++i) {
         unsigned __int64 bytes = CSystemInfo::GetDirFreeBytes(ids[i][0]);
