@@ -1,5 +1,6 @@
 // CProcess32Info: starting a command line, waiting for it and capturing its console output.
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,11 @@ struct HandleListAttribute {
     }
 };
 
+std::mutex& StartLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 }  // namespace
 
 int CProcess32Info::CreateProcessW(wchar_t* commandLine, DWORD& exitCode, wchar_t** output, DWORD timeLimitMs,
@@ -81,6 +87,10 @@ int CProcess32Info::CreateProcessW(wchar_t* commandLine, DWORD& exitCode, wchar_
     const DWORD startTick = GetTickCount();
 
     COutputPipe pipe;
+    // From the pipe's making until this process has closed its writing end, no other start of
+    // the library may hand its child our inheritable end: that child would keep our pipe open
+    // and this call would wait for that child's end instead of ours.
+    std::unique_lock<std::mutex> starting(StartLock());
     if (output && !pipe.Create()) return 0;
 
     STARTUPINFOEXW startup = {};
@@ -112,6 +122,7 @@ int CProcess32Info::CreateProcessW(wchar_t* commandLine, DWORD& exitCode, wchar_
                                     workingFolder && *workingFolder ? workingFolder : nullptr,
                                     &startup.StartupInfo, &process);
     pipe.CloseWriteEnd();
+    starting.unlock();
     utilvex::ScopedHandle processHandle(started ? process.hProcess : nullptr);
     utilvex::ScopedHandle threadHandle(started ? process.hThread : nullptr);
 

@@ -1,7 +1,10 @@
 // CProcess32Info::CreateProcessW and its wrappers, through utilvex.dll, with real child processes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "sysinfo_test_support.h"
 #include "utilvex/process32_info.h"
@@ -229,6 +232,40 @@ TEST(ProcessStart, StartsAreRecordedExceptTheStatisticsProgram) {
     EXPECT_NE(log.find(", ThreadId="), std::string::npos) << log;
     EXPECT_EQ(log.find("WebStatistics"), std::string::npos) << log;  // run quietly
     EXPECT_EQ(log.find("[PID ", 3), std::string::npos) << log;       // and only one record
+}
+
+}  // namespace
+
+namespace {
+
+// Starts from many threads at once: a child started by one call never holds another call's
+// output pipe open, so a quick capture never waits for someone else's long-running child.
+// (The limit below is a hang detector: a quick capture takes well under a second.)
+TEST(ProcessStart, ParallelCapturesDoNotWaitForEachOthersChildren) {
+    std::wstring sleeper = CopyOfChild(L"parallel", L"ParallelSleeper.exe");
+    std::atomic<bool> quickDone{false};
+    std::thread slow([&] {
+        while (!quickDone) {
+            StartResult run = Start(L"\"" + sleeper + L"\" sleep", 6000, true);
+            EXPECT_EQ(run.started, 1);
+        }
+    });
+    std::atomic<int> late{0}, wrong{0};
+    std::vector<std::thread> quick;
+    for (int t = 0; t < 4; ++t) {
+        quick.emplace_back([&] {
+            for (int i = 0; i < 8; ++i) {
+                StartResult run = Start(Child(L"args quick"), INFINITE, true);
+                if (run.elapsedMs > 4000) ++late;
+                if (run.output != L"quick\n") ++wrong;
+            }
+        });
+    }
+    for (std::thread& thread : quick) thread.join();
+    quickDone = true;
+    slow.join();
+    EXPECT_EQ(late.load(), 0);
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
