@@ -42,17 +42,28 @@ TEST(ProgramInput, ClickOnTheVideoLeavesATouchMarkOnThePhone) {
     EXPECT_TRUE(WaitUntil([&] { return Phone().StateNumber("strokes") > strokes; }, 5000));
 }
 
-TEST(ProgramInput, ClipboardsFollowEachOtherWithoutEcho) {
-    // What the user copied before the window ran stays on this computer.
+TEST(ProgramInput, ClipboardCopiedBeforeTheStartStaysOnTheComputer) {
+    // In group sync the clipboard's text goes to the parent (and from there to every synced
+    // phone): only what is copied while the window runs.
     ASSERT_TRUE(PutClipboard("copied-before-start"));
-    const unsigned long long start = Phone().LastCall();
+    const size_t from = ParentCount();
+    RunningProgram program("input-clipboard-start", {{"nShowMult", "2"}});
+    ASSERT_TRUE(program.Ready());
+    ASSERT_TRUE(WaitForPhoneVideoAndControl());
+    Sleep(1500);
+    ASSERT_TRUE(PutClipboard("copied-while-running"));
+    ASSERT_TRUE(WaitUntil([&] { return !InputEventsFrom(from).empty(); }, 5000));
+    Sleep(300);
+    const std::vector<std::string> got = InputEventsFrom(from);
+    ASSERT_EQ(got.size(), 1u) << got[0];
+    EXPECT_EQ(got[0], R"({"szFun":"FunOnSetClipBoard","nOrderID":123456,"szText":"copied-while-running"})");
+}
+
+TEST(ProgramInput, ClipboardsFollowEachOtherWithoutEcho) {
     RunningProgram program("input-clipboard");
     ASSERT_TRUE(program.Ready());
     ASSERT_TRUE(WaitForPhoneVideoAndControl());
     Sleep(1500);
-    std::string sent;
-    EXPECT_FALSE(Phone().WaitCall("OnSetClipBoard", start, &sent, 300)) << sent;
-    EXPECT_NE(PhoneStateText("clipboard"), "copied-before-start");
 
     // Copied on the computer: the phone's clipboard gets it.
     ASSERT_TRUE(PutClipboard(Gbk(u8"本地复制")));
