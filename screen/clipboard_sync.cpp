@@ -16,6 +16,7 @@ std::atomic<bool> g_controllerPresent{false};
 // comes (one that failed, or changed nothing) must not swallow the user's next copy.
 struct OwnWrite {
     bool pending = false;
+    bool writing = false;  // the write has not ended yet: its notice is still to come
     std::string text;
     unsigned serial = 0;  // tells one write from the next
 };
@@ -45,13 +46,17 @@ constexpr DWORD kWritePatienceMs = 3000;
 unsigned NoteOwnWrite(const std::string& text) {
     std::lock_guard<std::mutex> guard(g_ownWriteLock);
     g_ownWrite.pending = true;
+    g_ownWrite.writing = true;
     g_ownWrite.text = text;
     return ++g_ownWrite.serial;
 }
 
-void DropOwnWrite(unsigned serial) {
+// The write ended; a write that failed leaves nothing to recognise.
+void EndOwnWrite(unsigned serial, bool stored) {
     std::lock_guard<std::mutex> guard(g_ownWriteLock);
-    if (g_ownWrite.serial == serial) g_ownWrite.pending = false;
+    if (g_ownWrite.serial != serial) return;
+    g_ownWrite.writing = false;
+    if (!stored) g_ownWrite.pending = false;
 }
 
 }  // namespace
@@ -99,9 +104,9 @@ bool SetClipboardText(HWND owner, const std::string& text) {
     const bool stored = SetClipboardData(CF_TEXT, block) != nullptr;
     if (!stored) GlobalFree(block);
     CloseClipboard();
+    // A write that failed may have emptied the clipboard: its notice carries no text of the phone.
+    if (serial != 0) EndOwnWrite(serial, stored);
     if (!stored) {
-        // The clipboard may have been emptied: its notice then carries no text of the phone.
-        if (serial != 0) DropOwnWrite(serial);
         if (CMainLog* log = CMainLog::Get())
             log->Write("SetClipboardText: not stored, error %lu", GetLastError());
     }
@@ -134,7 +139,11 @@ bool TakeOwnClipboardWrite(const std::string* text) {
     if (!g_controllerPresent.load()) return false;
     std::lock_guard<std::mutex> guard(g_ownWriteLock);
     if (!g_ownWrite.pending) return false;
-    g_ownWrite.pending = false;
-    if (text == nullptr) return g_ownWrite.text.size() + 2 > kClipboardSendLimit;
-    return *text == g_ownWrite.text;
+    const bool own =
+        text == nullptr ? g_ownWrite.text.size() + 2 > kClipboardSendLimit : *text == g_ownWrite.text;
+    // A copy of the user's seen while the write still runs (the write waits for the clipboard, or
+    // for the previous owner to let go of it) goes to the phone, and the write's own notice, still
+    // to come, is skipped all the same.
+    if (own || !g_ownWrite.writing) g_ownWrite.pending = false;
+    return own;
 }

@@ -45,6 +45,7 @@ void ForgetClipboardSighting();
 
 // True when the clipboard's text is the program's own write, still unanswered by its notice: the
 // phone's text is not sent back to it. `text` is what the clipboard holds now, or nullptr for a
-// text too large to read. Any answer uses the write up: a different text means the user copied
-// something after it, which goes to the phone, and the write's notice will not come any more.
+// text too large to read. Once the write has ended, any answer uses it up: a different text means
+// the user copied something after it, which goes to the phone, and the write's notice will not
+// come any more.
 bool TakeOwnClipboardWrite(const std::string* text);

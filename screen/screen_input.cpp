@@ -168,7 +168,10 @@ void CScreenInput::OnClipboardChanged() {
     }
     clipboardRetries_ = 0;
     // The phone's own text, just written by the program, goes no further.
-    if (TakeOwnClipboardWrite(read == ClipboardRead::TooLarge ? nullptr : &text)) return;
+    if (TakeOwnClipboardWrite(read == ClipboardRead::TooLarge ? nullptr : &text)) {
+        if (CMainLog* log = CMainLog::Get()) log->Write("OnClipboardChange: the phone's own text");
+        return;
+    }
     if (read == ClipboardRead::TooLarge) {
         if (CMainLog* log = CMainLog::Get()) log->Write("OnClipboardChange SIZE>1000 quit");
         return;

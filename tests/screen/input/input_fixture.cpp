@@ -32,7 +32,9 @@ bool PutClipboard(const std::string& bytes) {
     char* p = static_cast<char*>(GlobalLock(block));
     memcpy(p, bytes.c_str(), bytes.size() + 1);
     GlobalUnlock(block);
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    // Another process (the program writing the phone's text, the system's clipboard bridge) may
+    // hold the clipboard for a while on a busy machine.
+    for (int attempt = 0; attempt < 250; ++attempt) {
         if (OpenClipboard(nullptr)) {
             EmptyClipboard();
             const bool ok = SetClipboardData(CF_TEXT, block) != nullptr;
@@ -47,7 +49,7 @@ bool PutClipboard(const std::string& bytes) {
 
 std::string ReadClipboard() {
     std::string text;
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    for (int attempt = 0; attempt < 250; ++attempt) {
         if (OpenClipboard(nullptr)) {
             if (HANDLE h = GetClipboardData(CF_TEXT)) {
                 if (const char* p = static_cast<const char*>(GlobalLock(h))) {

@@ -5,6 +5,7 @@
 
 #include <cjson/cJSON.h>
 
+#include <cstdio>
 #include <string>
 
 #include "input_fixture.h"
@@ -87,7 +88,9 @@ TEST(ProgramInput, ClipboardsFollowEachOtherWithoutEcho) {
 
     // The log is read once the program has closed it.
     program.Close();
-    EXPECT_NE(program.LogText().find("OnClipboardChange SIZE>1000 quit"), std::string::npos);
+    const std::string log = program.LogText();
+    EXPECT_NE(log.find("OnClipboardChange SIZE>1000 quit"), std::string::npos);
+    if (HasFailure()) printf("[ program log ]\n%s\n", log.c_str());  // what the program saw of the clipboard
 }
 
 TEST(ProgramInput, CtrlCFetchesThePhoneClipboardAndCtrlVPastes) {

@@ -95,7 +95,6 @@ TEST(ProgramRelaunch, TheParentRelaunchesTheRunningWindowIntoEachMode) {
         Sleep(1500);
         const LONG videoHeight = HeightOf(program.Child());
         const LONG windowHeight = HeightOf(program.Screen());
-
         // The parent sends a fresh object for another phone order in the new mode.
         std::map<std::string, std::string> fresh = c.overrides;
         fresh["nOrderID"] = "123457";
@@ -107,12 +106,17 @@ TEST(ProgramRelaunch, TheParentRelaunchesTheRunningWindowIntoEachMode) {
             EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(program.Child()); }, 8000))
                 << "the video gives way to the still picture";
         } else {
-            EXPECT_TRUE(
-                WaitUntil([&] { return HeightOf(program.Child()) == videoHeight - (c.bar ? 30 : 0); }, 8000))
-                << HeightOf(program.Child()) << " instead of " << videoHeight;
+            // The bar's 30 pixels lie between the video and the window's bottom edge (the window
+            // itself may grow by them at the phone's next orientation notice, as at a start in
+            // that mode).
+            const LONG margin = windowHeight - videoHeight;
+            auto marginNow = [&] { return HeightOf(program.Screen()) - HeightOf(program.Child()); };
+            EXPECT_TRUE(WaitUntil([&] { return marginNow() == margin + (c.bar ? 30 : 0); }, 8000))
+                << marginNow() << " instead of " << margin << (c.bar ? " + 30" : "");
             EXPECT_TRUE(IsWindowVisible(program.Child()));
         }
-        EXPECT_EQ(HeightOf(program.Screen()), windowHeight) << "a relaunch keeps the window's size";
+        const LONG grown = HeightOf(program.Screen()) - windowHeight;
+        EXPECT_TRUE(grown == 0 || (c.bar && grown == 30)) << "the window keeps its size: " << grown;
         if (!c.previewShown) {
             ASSERT_TRUE(WaitUntil([] { return Phone().StateNumber("videoClients") > 0; }, 10000));
             Sleep(1500);  // the connection callback and the new connection's first pictures
