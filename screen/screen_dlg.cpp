@@ -230,11 +230,10 @@ LRESULT CScreenDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bo
     LRESULT result = 0;
     switch (message) {
         case WM_SIZE:
-            // The toolkit lays the controls out first; the sizes are read afterwards.
-            DefaultHandling(message, wParam, lParam);
-            handled = true;
+            // The new size is kept and the tool column set for it; the toolkit's own handling
+            // follows (not handled here), which lays the controls out anew for the new size.
             if (wParam != SIZE_MINIMIZED) OnSize();
-            return 0;
+            break;
         case WM_MOVE:
             OnMove();
             break;

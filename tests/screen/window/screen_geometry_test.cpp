@@ -95,6 +95,27 @@ TEST(ScreenGeometry, TurnsWithTheExtraColumnShownKeepTheSize) {
     RemoveGeometryFile();
 }
 
+TEST(ScreenGeometry, ASizeChangeLaysTheWindowOutAnew) {
+    // In every mode the phone's picture takes what the window gains (in the recording modes no
+    // tool column is laid out on a size change, so only the window's own layout does it).
+    for (const char* mode : {"0", "1", "2", "3"}) {
+        SCOPED_TRACE(mode);
+        RemoveGeometryFile();
+        ScreenWindow window(MakeParams({{"nVideoMode", mode}}));
+        Pump(50);
+        const RECT before = window.Control("vedio")->GetPos();
+        const SIZE size = window.WindowSize();
+        SetWindowPos(window.Hwnd(), nullptr, 0, 0, size.cx, size.cy + 100, SWP_NOMOVE | SWP_NOZORDER);
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                const RECT after = window.Control("vedio")->GetPos();
+                return after.bottom - after.top == before.bottom - before.top + 100;
+            },
+            2000));
+    }
+    RemoveGeometryFile();
+}
+
 TEST(ScreenGeometry, DamagedOrMissingValuesFallBackToDefaults) {
     RemoveGeometryFile();
     {
