@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "common/program_dir.h"
+
 namespace {
 
 bool IsFolder(const std::string& path) {
@@ -9,21 +11,15 @@ bool IsFolder(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// Position of the last backslash, not counting one at the very end; npos when there is none.
-// Trail bytes of double-byte characters are skipped.
-size_t LastSeparator(const std::string& path) {
-    size_t end = path.size();
-    if (end > 0 && path[end - 1] == '\\') --end;
-    size_t last = std::string::npos;
-    for (size_t i = 0; i < end; ++i) {
-        const unsigned char c = static_cast<unsigned char>(path[i]);
-        if (IsDBCSLeadByte(c) && i + 1 < end) {
-            ++i;
-            continue;
-        }
-        if (c == '\\') last = i;
-    }
-    return last;
+// The folder that holds `path`, without its final separator ("/" or "\\"; a trail byte of a
+// double-byte character is no separator); a separator at the very end of `path` does not count.
+// Empty when there is none.
+std::string ParentFolder(const std::string& path) {
+    std::string trimmed = path;
+    if (!trimmed.empty() && FolderOfPath(trimmed).size() == trimmed.size()) trimmed.pop_back();
+    std::string parent = FolderOfPath(trimmed);
+    if (!parent.empty()) parent.pop_back();
+    return parent;
 }
 
 }  // namespace
@@ -32,9 +28,9 @@ bool MakeFolderTree(const std::string& path) {
     if (path.size() <= 3) return false;
     if (IsFolder(path)) return true;
     if (CreateDirectoryA(path.c_str(), nullptr)) return true;
-    const size_t cut = LastSeparator(path);
-    if (cut == std::string::npos || cut < 1) return false;
+    const std::string parent = ParentFolder(path);
+    if (parent.empty()) return false;
     // The parent may not exist yet: make it first, then try this folder again.
-    if (!MakeFolderTree(path.substr(0, cut))) return false;
+    if (!MakeFolderTree(parent)) return false;
     return CreateDirectoryA(path.c_str(), nullptr) != FALSE || IsFolder(path);
 }

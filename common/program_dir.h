@@ -8,7 +8,7 @@
 // Computed on the first call and kept for the life of the process.
 const std::string& ProgramDir();
 
-// Folder of the file `path`, including its final backslash ("C:\a\b.exe" -> "C:\a\");
-// empty when the path holds no backslash. Lead bytes of double-byte characters are honoured,
+// Folder of the file `path`, including its final separator, "\" or "/" ("C:\a\b.exe" ->
+// "C:\a\"); empty when the path holds neither. Lead bytes of double-byte characters are honoured,
 // so a GBK trail byte 0x5C is not taken for a separator.
 std::string FolderOfPath(const std::string& path);

@@ -6,8 +6,10 @@
  *
  * single_detect_file reads the picture at `path` (any format the system's image codecs read:
  * PNG, JPEG, BMP, GIF, TIFF, ...), looks for QR codes in its first frame and hands the text of
- * the first code found to `writer`: the bytes the code holds, unchanged (a code that names its
- * character set with an ECI header is converted from that set to UTF-8).
+ * the first code found to `writer`, in the process's ANSI code page (the page the caller works
+ * in; 936, GBK, on Chinese systems): a code holding UTF-8 text is converted from UTF-8, a
+ * character the code page lacks becoming the page's default character; a code whose bytes are
+ * not UTF-8 (ASCII, text in the local code page, binary data) is handed over unchanged.
  * The writer may be called any number of times for one text, each call with the next piece;
  * the caller appends `size` * `count` bytes from `data` per call and returns that number
  * (returning less stops the delivery). A picture without a readable code, a missing file or a

@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -136,9 +137,20 @@ size_t CHttp::HttpInvokeInternal::OnData(const char* data, size_t size, size_t c
     return total;
 }
 
+namespace {
+
+// Set once GetInstance made the instance; Shutdown does nothing before.
+std::atomic<CHttp*> g_instance{nullptr};
+
+}  // namespace
+
 CHttp& CHttp::GetInstance() {
-    static CHttp instance;  // constructed once, thread-safe; lives until the process ends
-    return instance;
+    static CHttp* const instance = [] {
+        CHttp* made = new CHttp;
+        g_instance.store(made);
+        return made;
+    }();
+    return *instance;
 }
 
 CHttp::CHttp() {
@@ -147,15 +159,76 @@ CHttp::CHttp() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
 }
 
-CHttp::~CHttp() {
-    curl_global_cleanup();
+bool CHttp::Shutdown(unsigned waitMs) {
+    CHttp* http = g_instance.load();
+    if (http == nullptr) return true;
+    std::unique_lock<std::mutex> hold(http->gateLock_);
+    http->closed_ = true;
+    http->stopping_.store(true);
+    if (!http->idle_.wait_for(hold, std::chrono::milliseconds(waitMs),
+                              [http] { return http->running_ == 0; }))
+        return false;
+    if (!http->cleanedUp_) {
+        curl_global_cleanup();
+        http->cleanedUp_ = true;
+    }
+    return true;
 }
+
+int CHttp::RunningTransfers() const {
+    std::lock_guard<std::mutex> hold(gateLock_);
+    return running_;
+}
+
+bool CHttp::BeginTransfer() const {
+    std::lock_guard<std::mutex> hold(gateLock_);
+    if (closed_) return false;
+    ++running_;
+    return true;
+}
+
+void CHttp::EndTransfer() const {
+    std::lock_guard<std::mutex> hold(gateLock_);
+    --running_;
+    idle_.notify_all();
+}
+
+int CHttp::OnProgress(void* self, int64_t, int64_t, int64_t, int64_t) {
+    return static_cast<const CHttp*>(self)->stopping_.load() ? 1 : 0;
+}
+
+// One transfer counted in for its whole life, libcurl handle included; refused after Shutdown.
+class CHttp::CTransferGate {
+public:
+    CTransferGate(const CHttp& http, unsigned& code) : http_(http), open_(http.BeginTransfer()) {
+        if (!open_) code = kCodeShutDown;
+    }
+    ~CTransferGate() {
+        if (open_) http_.EndTransfer();
+    }
+    CTransferGate(const CTransferGate&) = delete;
+    CTransferGate& operator=(const CTransferGate&) = delete;
+    bool Open() const { return open_; }
+    // Lets Shutdown stop the transfer on `handle`.
+    void Watch(CURL* handle) const {
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &CHttp::OnProgress);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, const_cast<CHttp*>(&http_));
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    }
+
+private:
+    const CHttp& http_;
+    const bool open_;
+};
 
 bool CHttp::Perform(const std::string& url, IHttpInvoke* receiver, unsigned& code, const std::string& header,
                     unsigned timeoutMs, uint64_t resumeOffset, const std::string& referer) const {
     code = 0;
+    const CTransferGate gate(*this, code);
+    if (!gate.Open()) return false;
     const CurlEasy handle = NewTransfer(code);
     if (!handle) return false;
+    gate.Watch(handle.get());
     CurlList headers;
     CDelivery delivery;
     delivery.receiver = receiver;
@@ -188,8 +261,11 @@ bool CHttp::HttpPost(const std::string& url, std::string& answer, const std::str
                      const std::string& header, unsigned timeoutMs) const {
     answer.clear();
     code = 0;
+    const CTransferGate gate(*this, code);
+    if (!gate.Open()) return false;
     const CurlEasy handle = NewTransfer(code);
     if (!handle) return false;
+    gate.Watch(handle.get());
     HttpInvokeInternal receiver;
     CurlList headers;
     CDelivery delivery;

@@ -5,8 +5,11 @@
 // URLs and bodies are passed to the wire as the caller built them.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 // Receives the body of a transfer in pieces.
@@ -38,8 +41,28 @@ public:
     static constexpr unsigned kCodeRangeError = 33;
     static constexpr unsigned kCodeTooManyRedirects = 47;
 
-    // The process's instance; libcurl's global set-up runs once, on the first call.
+    // A transfer asked for after Shutdown: refused before libcurl is touched (libcurl's own
+    // number for a transfer that could not start).
+    static constexpr unsigned kCodeShutDown = 2;
+    // A running transfer stopped by Shutdown (libcurl's "aborted by callback").
+    static constexpr unsigned kCodeAbortedByShutdown = 42;
+
+    // The process's instance; libcurl's global set-up runs once, on the first call. The instance
+    // is never destroyed: one-shot threads nobody waits for (a console's pull) may still be in a
+    // transfer while the process ends, and libcurl's clean-up must not pull the ground from under
+    // them. Shutdown ends libcurl in order instead.
     static CHttp& GetInstance();
+
+    // The orderly end, called by the program's shutdown: from now on every transfer is refused
+    // (kCodeShutDown), running transfers are told to stop (kCodeAbortedByShutdown; they notice
+    // within about a second, or when their receiver returns) and are waited for up to `waitMs`.
+    // libcurl's global clean-up runs only once none runs. True when it ran now or before, or when
+    // the client was never used; false when transfers still run at the end of the wait (the
+    // clean-up is then left out, and a later call may try again).
+    static bool Shutdown(unsigned waitMs);
+
+    // The number of transfers running right now.
+    int RunningTransfers() const;
 
     CHttp(const CHttp&) = delete;
     CHttp& operator=(const CHttp&) = delete;
@@ -86,5 +109,19 @@ public:
 
 private:
     CHttp();
-    ~CHttp();
+    ~CHttp() = delete;
+
+    // Counts a transfer in; false (nothing to count out) once Shutdown began.
+    bool BeginTransfer() const;
+    void EndTransfer() const;
+    // libcurl's progress callback: asks a running transfer to stop once Shutdown began.
+    static int OnProgress(void* self, int64_t, int64_t, int64_t, int64_t);
+    class CTransferGate;
+
+    mutable std::mutex gateLock_;
+    mutable std::condition_variable idle_;
+    mutable int running_ = 0;            // transfers between BeginTransfer and EndTransfer
+    bool closed_ = false;                // Shutdown began: no transfer starts
+    bool cleanedUp_ = false;             // curl_global_cleanup ran
+    std::atomic<bool> stopping_{false};  // read by the progress callback without the lock
 };

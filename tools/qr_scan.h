@@ -44,7 +44,8 @@ std::vector<std::string> SplitChosenFiles(const char* buffer, size_t bufferBytes
 using QrDetectFunction = int(DECODEQR_CALL*)(const char* path, void* context, int reserved, int* maxCodes,
                                              decodeqr_writer writer);
 
-// The text of the QR code in the picture at `path` (ANSI), as the code holds its bytes; empty
+// The text of the QR code in the picture at `path` (ANSI), in the ANSI code page as the decoder
+// library hands it over (so that it goes on to the phone like any other text of the program); empty
 // when the picture has none, cannot be read, or the decoder raised an exception. Holds the
 // process-wide QR decoder lock (QrDecoderLock, initialised at start-up) for the whole call and
 // releases it in every case, so that at most one picture is decoded at a time.

@@ -6,6 +6,7 @@
 #include "common/folder_tree.h"
 #include "common/json.h"
 #include "common/main_log.h"
+#include "common/program_dir.h"
 #include "common/thread_start.h"
 #include "interfaces/console_messages.h"
 #include "scripts/http.h"
@@ -49,9 +50,11 @@ int NextShellTaskId() {
 }
 
 std::string FileNameOfPath(const std::string& path) {
-    size_t cut = path.rfind('/');
-    if (cut == std::string::npos) cut = path.rfind('\\');
-    return cut == std::string::npos ? path : path.substr(cut + 1);
+    // A slash is never part of a double-byte character; a backslash may be its trail byte.
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos) return path.substr(slash + 1);
+    const std::string folder = FolderOfPath(path);
+    return path.substr(folder.size());
 }
 
 CShellCommand::CShellCommand(IShellMediaPort& media, IShellObsPort& obs, CShellContext& context)
@@ -141,15 +144,18 @@ void CShellCommand::HandleShellCommand(const std::string& text) {
 }
 
 void CShellCommand::OnUploadState(const std::string& text) {
-    if (!context_.Get().screenWindowExists) return;
     JsonPtr state = ParseObject(text);
     cJSON* stateItem = state ? cJSON_GetObjectItem(state.get(), "nUploadState") : nullptr;
     if (!cJSON_IsNumber(stateItem)) return;
     const double value = stateItem->valuedouble;
     if (value == 0 || value == -1) {
+        // A failed upload ends the transfer also when the window is gone; only the text needs it.
         ClearPending();
-        SendToConsole("文件上传OBS失败");
-    } else if (value == 1) {
+        if (context_.Get().screenWindowExists) SendToConsole("文件上传OBS失败");
+        return;
+    }
+    if (!context_.Get().screenWindowExists) return;
+    if (value == 1) {
         std::string command, json;
         PendingTransfer(command, json);
         if (command != "push" && command != "install") return;
@@ -189,8 +195,10 @@ void CShellCommand::OnTransferResult(const std::string& text) {
 }
 
 void CShellCommand::DownloadPulledFile(const std::string& srcPath, const std::string& obsUrl) {
-    const size_t cut = srcPath.rfind('\\');
-    const std::string folder = cut == std::string::npos ? std::string() : srcPath.substr(0, cut);
+    // Cut at the last separator, "/" or "\\", that is not the trail byte of a double-byte
+    // character; the folder is named without it.
+    std::string folder = FolderOfPath(srcPath);
+    if (!folder.empty()) folder.pop_back();
     if (!IsFolder(folder) && !MakeFolderTree(folder)) {
         SendToConsole("创建文件夹:" + folder + "失败");
         return;

@@ -167,7 +167,8 @@ void MEDIA_CALL OnShellResult(const char* text) {
 }
 
 void MEDIA_CALL OnTransferResult(const char* text) {
-    if (!WindowAttached()) return;
+    // Also once the window is gone: the result ends the pending transfer, which the handler
+    // clears without showing anything then.
     CMediaEvents events = CMediaLink::GetInstance().Events();
     if (events.transferResult) events.transferResult(text != nullptr ? text : "");
 }

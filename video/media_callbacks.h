@@ -1,5 +1,6 @@
 // The program's reactions to the media library's callbacks. All run on the library's threads;
-// every one except the recording callback does nothing while the screen window does not exist.
+// every one except the recording callback and the transfer result does nothing while the screen
+// window does not exist (a transfer result still ends the pending transfer then).
 #pragma once
 
 #include "interfaces/media_api.h"

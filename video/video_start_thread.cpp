@@ -2,6 +2,8 @@
 
 #include <winsock2.h>
 
+#include <atomic>
+
 #include "common/main_log.h"
 #include "common/window_post.h"
 #include "common/program_dir.h"
@@ -17,7 +19,13 @@ void PLAYER_CALL OnPlayerError(int code, int kind) {
     ReportError(code, kind);
 }
 
+// Whether the player's lines are wanted: decided at each start by the log marker. The player
+// keeps a callback once it has one (it is never handed a null function), so a start without the
+// marker lowers this instead.
+std::atomic<bool> g_takePlayerLines{false};
+
 void PLAYER_CALL OnPlayerLog(const char* text) {
+    if (!g_takePlayerLines.load()) return;
     if (CMainLog* log = CMainLog::Get()) log->Write("ffmpeg:%s", text != nullptr ? text : "");
 }
 
@@ -62,8 +70,11 @@ void CStartVedioThread::OpenStream() {
     CMainLog* log = CMainLog::Get();
     if (log) log->Write("startvedio %s,firstmsg %s", host_.c_str(), firstMsg_.c_str());
     player_set_error_callback(&OnPlayerError);
-    // The player's own lines are taken only while the program logs at all.
-    player_set_log_callback(LogMarkerExists() ? &OnPlayerLog : nullptr);
+    // The player's own lines are taken only while the log marker exists; without it the player is
+    // not called at all.
+    const bool takeLines = LogMarkerExists();
+    g_takePlayerLines.store(takeLines);
+    if (takeLines) player_set_log_callback(&OnPlayerLog);
 
     int socket = 0;
     player_handle player = player_open_tcp(host_.c_str(), child_, &socket, firstMsg_.c_str());

@@ -21,6 +21,28 @@ std::wstring WideFromAnsi(const char* text) {
     return wide;
 }
 
+// The code's text in the process's ANSI code page, as callers of the library expect it. Codes
+// written by today's generators hold UTF-8 (byte mode, no character set named): valid UTF-8
+// with any byte above 0x7F is converted, characters the code page lacks becoming its default
+// character. Anything else (plain ASCII, text already in the local code page, binary data) is
+// handed over unchanged.
+std::string InAnsiCodePage(const std::string& bytes) {
+    bool ascii = true;
+    for (unsigned char c : bytes) ascii = ascii && c < 0x80;
+    if (ascii || bytes.size() > 0x7FFFFFFF) return bytes;
+    const int size = static_cast<int>(bytes.size());
+    const int wideLength = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    if (wideLength <= 0) return bytes;  // not UTF-8
+    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), size, &wide[0], wideLength);
+    const int ansiLength =
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+    if (ansiLength <= 0) return bytes;
+    std::string ansi(static_cast<size_t>(ansiLength), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), wideLength, &ansi[0], ansiLength, nullptr, nullptr);
+    return ansi;
+}
+
 // Pieces of this size show that callers append what the writer receives.
 constexpr size_t kWritePiece = 256;
 
@@ -47,7 +69,7 @@ extern "C" DECODEQR_API int DECODEQR_CALL single_detect_file(const char* path, v
         if (!ReadGreyPicture(wide_path, picture)) return 0;
         std::string text;
         if (!ReadFirstQrCode(picture, text)) return 0;
-        Deliver(text, context, writer);
+        Deliver(InAnsiCodePage(text), context, writer);
         return 1;
     } catch (...) {
         return 0;

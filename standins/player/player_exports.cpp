@@ -23,6 +23,23 @@ std::atomic<player_error_callback> g_errorCallback{nullptr};
 std::atomic<player_log_callback> g_logCallback{nullptr};
 bool g_winsockStarted = false;
 
+// With PLAYER_CALL_LOG naming a file, each callback registration is appended to it as one line
+// ("player_set_log_callback function" or "... null"), so that tests see which calls a program
+// made. Read at every call: a test may set it while the library is loaded.
+void NoteRegistration(const char* name, bool function) {
+    char path[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableA("PLAYER_CALL_LOG", path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return;
+    std::lock_guard<std::mutex> hold(g_lock);
+    HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    const std::string line = std::string(name) + (function ? " function\n" : " null\n");
+    DWORD written = 0;
+    WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
 // Takes a stream out of the registry when it is known.
 player_stream* Take(player_handle handle) {
     std::lock_guard<std::mutex> hold(g_lock);
@@ -85,10 +102,12 @@ PLAYER_API void PLAYER_CALL player_destory(void) {
 }
 
 PLAYER_API void PLAYER_CALL player_set_error_callback(player_error_callback callback) {
+    NoteRegistration("player_set_error_callback", callback != nullptr);
     g_errorCallback = callback;
 }
 
 PLAYER_API void PLAYER_CALL player_set_log_callback(player_log_callback callback) {
+    NoteRegistration("player_set_log_callback", callback != nullptr);
     g_logCallback = callback;
 }
 

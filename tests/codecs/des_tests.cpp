@@ -7,65 +7,13 @@
 #include "codecs/des.h"
 #include "codecs/des_context.h"
 #include "hex.h"
+#include "des_checks.h"
+#include "known_answers.h"
 
 namespace {
 
-struct DesVector {
-    const char* key;
-    const char* plain;
-    const char* cipher;
-};
-
-// The textbook worked example, the classic "Now is t" block, and entries of the published
-// validation tables: variable plaintext, variable key, permutation and substitution tests.
-const DesVector kDesVectors[] = {
-    {"133457799BBCDFF1", "0123456789ABCDEF", "85E813540F0AB405"},
-    {"0123456789ABCDEF", "4E6F772069732074", "3FA40E8A984D4815"},
-    {"0101010101010101", "8000000000000000", "95F8A5E5DD31D900"},
-    {"0101010101010101", "4000000000000000", "DD7F121CA5015619"},
-    {"0101010101010101", "2000000000000000", "2E8653104F3834EA"},
-    {"0101010101010101", "1000000000000000", "4BD388FF6CD81D4F"},
-    {"0101010101010101", "0800000000000000", "20B9E767B2FB1456"},
-    {"0101010101010101", "0000000000000001", "166B40B44ABA4BD6"},
-    {"8001010101010101", "0000000000000000", "95A8D72813DAA94D"},
-    {"4001010101010101", "0000000000000000", "0EEC1487DD8C26D5"},
-    {"2001010101010101", "0000000000000000", "7AD16FFB79C45926"},
-    {"1046913489980131", "0000000000000000", "88D55E54F54C97B4"},
-    {"1007103489988020", "0000000000000000", "0C0CC00C83EA48FD"},
-    {"7CA110454A1A6E57", "01A1D6D039776742", "690F5B0D9A26939B"},
-    {"0131D9619DC1376E", "5CD54CA83DEF57DA", "7A389D10354BD271"},
-};
-
 TEST(DesKnownAnswers, EveryInterfaceGivesTheStandardCipher) {
-    for (const DesVector& v : kDesVectors) {
-        SCOPED_TRACE(v.key + std::string(" ") + v.plain);
-        const std::vector<unsigned char> key = FromHex(v.key), plain = FromHex(v.plain);
-        unsigned char out[8], back[8];
-
-        CDES des;
-        ASSERT_EQ(des.CDesEnter(plain.data(), out, 8, key.data(), 0), 1);
-        EXPECT_EQ(ToHex(out, 8), v.cipher);
-        ASSERT_EQ(des.CDesEnter(out, back, 8, key.data(), 1), 1);
-        EXPECT_EQ(ToHex(back, 8), v.plain);
-
-        des_context ctx;
-        EXPECT_EQ(des_set_key(&ctx, key.data()), 0);
-        des_encrypt(&ctx, plain.data(), out);
-        EXPECT_EQ(ToHex(out, 8), v.cipher);
-        des_decrypt(&ctx, out, back);
-        EXPECT_EQ(ToHex(back, 8), v.plain);
-
-        // Triple DES with one key three times, or two equal keys, is single DES.
-        des3_context ctx3;
-        EXPECT_EQ(des3_set_3keys(&ctx3, key.data(), key.data(), key.data()), 0);
-        des3_encrypt(&ctx3, plain.data(), out);
-        EXPECT_EQ(ToHex(out, 8), v.cipher);
-        des3_decrypt(&ctx3, out, back);
-        EXPECT_EQ(ToHex(back, 8), v.plain);
-        EXPECT_EQ(des3_set_2keys(&ctx3, key.data(), key.data()), 0);
-        des3_encrypt(&ctx3, plain.data(), out);
-        EXPECT_EQ(ToHex(out, 8), v.cipher);
-    }
+    for (const DesVector& v : kDesVectors) ExpectDesKnownAnswer(v);
 }
 
 TEST(DesKnownAnswers, ParityBitsOfTheKeyAreIgnored) {

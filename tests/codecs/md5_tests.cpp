@@ -12,28 +12,16 @@
 #include "codecs/file_digest.h"
 #include "codecs/md5.h"
 #include "codecs/md5_ex.h"
+#include "known_answers.h"
 
 namespace {
 
-struct Md5Vector {
-    std::string text;
-    const char* digest;
-};
-
-// The test suite of the MD5 standard.
-const Md5Vector kSuite[] = {
-    {"", "d41d8cd98f00b204e9800998ecf8427e"},
-    {"a", "0cc175b9c0f1b6a831c399e269772661"},
-    {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-    {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-    {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
-    {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-     "57edf4a22be3c955ac49da2e2107b67a"},
-};
-
 TEST(Md5Suite, EveryFormGivesTheStandardDigest) {
-    for (const Md5Vector& v : kSuite) {
+    for (const Md5Vector& suite : kMd5Suite) {
+        const struct {
+            std::string text;
+            const char* digest;
+        } v{suite.text, suite.digest};
         SCOPED_TRACE(v.text);
         EXPECT_EQ(MD5(v.text).toString(), v.digest);
         EXPECT_EQ(MD5(v.text.data(), v.text.size()).toString(), v.digest);

@@ -35,6 +35,8 @@ TEST(FolderTree, CreatesMissingParentsAndAcceptsExistingFolders) {
         {base + "\\a\\b\\c", true},  // exists already
         {base + "\\x\\y\\", true},   // a trailing backslash
         {base + "\\中文\\表", true},
+        {base + "/s1/s2", true},          // slashes as separators
+        {base + "\\资料乗\\子乗", true},  // names ending in 乗 (0x81 0x5C)
         {"C:\\", false},
         {"C:", false},
         {"ab", false},

@@ -7,7 +7,9 @@
 #include "common/parent_link.h"
 #include "interfaces/parent_messages.h"
 #include "common/message_box.h"
+#include "video/media_callbacks.h"
 #include "video/media_link.h"
+#include "video/media_port.h"
 #include "video_fixture.h"
 
 using namespace video_test;
@@ -264,4 +266,23 @@ TEST(MediaLink, CloseNoticeClosesOnlyItsOwnOrder) {
         before, [](const spine_test::ParentMessage& m) { return m.message == parent_messages::kClosed; },
         5000, &closed));
     EXPECT_EQ(closed.lParam, 1);
+}
+
+TEST(MediaLink, TransferResultReachesItsHandlerAlsoWithoutTheWindow) {
+    // No screen window attached: the shell result has no one to show it, but the transfer result
+    // still has to end the pending transfer.
+    ASSERT_FALSE(media_port::With([](IMediaWindow&) {}));
+    CMediaLink& link = CMediaLink::GetInstance();
+    const CMediaEvents saved = link.Events();
+    CMediaEvents events = saved;
+    std::vector<std::string> transfers, shells;
+    events.transferResult = [&](const std::string& text) { transfers.push_back(text); };
+    events.shellResult = [&](const std::string& text) { shells.push_back(text); };
+    link.SetEvents(events);
+    media_callbacks::OnTransferResult("{\"adbCmd\":\"pull\",\"result\":\"ok\"}");
+    media_callbacks::OnTransferResult(nullptr);
+    media_callbacks::OnShellResult("{\"msg\":\"nobody reads this\"}");
+    link.SetEvents(saved);
+    EXPECT_EQ(transfers, (std::vector<std::string>{"{\"adbCmd\":\"pull\",\"result\":\"ok\"}", ""}));
+    EXPECT_TRUE(shells.empty());
 }

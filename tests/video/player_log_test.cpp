@@ -30,37 +30,50 @@ size_t Count(const std::string& text, const std::string& what) {
 TEST(PlayerLog, LinesAreTakenOnlyWithTheLogMarker) {
     const std::string folder = ProgramDir() + "Log";
     const std::string marker = folder + "\\config.txt";
+    const std::string calls = ProgramDir() + "player_calls.txt";
     CreateDirectoryA(folder.c_str(), nullptr);
+    DeleteFileA(calls.c_str());
+    // The stand-in player notes every callback registration it receives in this file.
+    ASSERT_TRUE(SetEnvironmentVariableA("PLAYER_CALL_LOG", calls.c_str()));
     { std::ofstream(marker) << ""; }
     ASSERT_EQ(CMainLog::Get(), nullptr);
     CMainLog* log = CMainLog::Create("videotest");
     ASSERT_TRUE(log->Enabled());
     const std::string file = log->FilePath();
 
-    // Marker gone: the program still logs (the logger decided at its creation), the player not.
-    DeleteFileA(marker.c_str());
+    // With the marker: the player gets the log function and its lines reach the log.
     {
         VideoWindow window(PhoneLaunch());
         ASSERT_TRUE(window.WaitForPictures());
         ASSERT_TRUE(PumpUntil([&] { return Count(ReadFile(file), "startvedio success") == 1; }, 3000));
     }
     Pump(200);
-    EXPECT_EQ(Count(ReadFile(file), "ffmpeg:"), 0u) << ReadFile(file);
+    std::string text = ReadFile(file);
+    EXPECT_GE(Count(text, "ffmpeg:open: connected to 127.0.0.1:"), 1u) << text;
+    EXPECT_EQ(ReadFile(calls), "player_set_error_callback function\nplayer_set_log_callback function\n");
+    const size_t linesBefore = Count(text, "ffmpeg:");
 
-    { std::ofstream(marker) << ""; }
+    // Marker gone: the program still logs (the logger decided at its creation). The player is not
+    // called with a null function, and the lines it still sends to the function it holds are
+    // dropped.
+    DeleteFileA(marker.c_str());
     {
         VideoWindow window(PhoneLaunch());
         ASSERT_TRUE(window.WaitForPictures());
         ASSERT_TRUE(PumpUntil([&] { return Count(ReadFile(file), "startvedio success") == 2; }, 3000));
     }
     Pump(200);
-    const std::string text = ReadFile(file);
-    EXPECT_GE(Count(text, "ffmpeg:open: connected to 127.0.0.1:"), 1u) << text;
+    text = ReadFile(file);
+    EXPECT_EQ(Count(text, "ffmpeg:"), linesBefore) << text;
+    EXPECT_EQ(ReadFile(calls),
+              "player_set_error_callback function\nplayer_set_log_callback function\n"
+              "player_set_error_callback function\n");
     EXPECT_GE(Count(text, "startvedio 127.0.0.1:"), 2u);
     EXPECT_GE(Count(text, "ffplayer_close socket!"), 2u);
 
+    SetEnvironmentVariableA("PLAYER_CALL_LOG", nullptr);
     CMainLog::Delete();
-    DeleteFileA(marker.c_str());
+    DeleteFileA(calls.c_str());
     DeleteFileA(file.c_str());
     RemoveDirectoryA(folder.c_str());
 }

@@ -146,7 +146,7 @@ TEST(DecoderLock, AtMostOneCallInsideTheDecoder) {
 }
 
 TEST(DecoderLock, TwoThreadsDecodingRealPicturesGetTheirOwnTexts) {
-    const std::string ascii = ExpectedText("ascii"), chinese = ExpectedText("chinese"),
+    const std::string ascii = ExpectedText("ascii"), chinese = ExpectedText("chinese.gbk"),
                       longText = ExpectedText("long");
     std::atomic<int> wrong{0};
     auto run = [&](const char* a, const std::string& ta, const char* b, const std::string& tb) {

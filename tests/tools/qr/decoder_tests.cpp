@@ -1,6 +1,6 @@
 // The decoder library (decodeqr.dll, linked by import) and DecodeQrFile on real pictures: the
-// exact bytes each code holds, nothing for pictures without a readable code, ANSI paths with
-// Chinese names.
+// text of each code in the ANSI code page (936 in the test bed), nothing for pictures without a
+// readable code, ANSI paths with Chinese names.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -37,15 +37,15 @@ struct PictureCase {
 };
 
 const PictureCase kReadable[] = {
-    {"ascii.png", "ascii"},     {"ascii.jpg", "ascii"},
-    {"ascii.bmp", "ascii"},     {"ascii.gif", "ascii"},
-    {"rotated.png", "rotated"}, {"chinese.png", "chinese"},
-    {"long.png", "long"},       {"transparent.png", "transparent"},
+    {"ascii.png", "ascii"}, {"ascii.jpg", "ascii"},     {"ascii.bmp", "ascii"},
+    {"ascii.gif", "ascii"}, {"rotated.png", "rotated"}, {"chinese.png", "chinese.gbk"},
+    {"gbk.png", "gbk"},     {"long.png", "long"},       {"transparent.png", "transparent"},
 };
 
 }  // namespace
 
-TEST(DecoderLibrary, DeliversTheExactBytesOfEachCode) {
+TEST(DecoderLibrary, DeliversTheTextOfEachCodeInTheAnsiCodePage) {
+    ASSERT_EQ(GetACP(), 936u) << "the test bed runs code page 936";
     for (const PictureCase& c : kReadable) {
         Written out;
         EXPECT_EQ(Detect(PicturePath(c.file), out), 1) << c.file;
@@ -53,13 +53,19 @@ TEST(DecoderLibrary, DeliversTheExactBytesOfEachCode) {
     }
 }
 
-TEST(DecoderLibrary, ChineseTextKeepsTheUtf8BytesOfTheCode) {
+TEST(DecoderLibrary, ChineseTextOfAUtf8CodeArrivesInGbk) {
+    // The code holds "扫一扫：绑定云手机 测试123" as UTF-8 (qrencode's input was UTF-8).
+    ASSERT_EQ(ExpectedText("chinese"), std::string("\xE6\x89\xAB\xE4\xB8\x80\xE6\x89\xAB\xEF\xBC\x9A"
+                                                   "\xE7\xBB\x91\xE5\xAE\x9A\xE4\xBA\x91\xE6\x89\x8B"
+                                                   "\xE6\x9C\xBA \xE6\xB5\x8B\xE8\xAF\x95"
+                                                   "123"));
     Written out;
     Detect(PicturePath("chinese.png"), out);
-    // "扫一扫：绑定云手机 测试123" as UTF-8, byte for byte (no conversion to the ANSI page).
-    EXPECT_EQ(out.text, std::string("\xE6\x89\xAB\xE4\xB8\x80\xE6\x89\xAB\xEF\xBC\x9A\xE7\xBB\x91\xE5\xAE\x9A"
-                                    "\xE4\xBA\x91\xE6\x89\x8B\xE6\x9C\xBA \xE6\xB5\x8B\xE8\xAF\x95"
+    // The same text in GBK, byte for byte, as a program running code page 936 reads it.
+    EXPECT_EQ(out.text, std::string("\xC9\xA8\xD2\xBB\xC9\xA8\xA3\xBA\xB0\xF3\xB6\xA8\xD4\xC6\xCA\xD6"
+                                    "\xBB\xFA \xB2\xE2\xCA\xD4"
                                     "123"));
+    EXPECT_EQ(out.text, "扫一扫：绑定云手机 测试123");  // the program's own literal, GBK
 }
 
 TEST(DecoderLibrary, LongTextArrivesInSeveralPieces) {
@@ -139,5 +145,5 @@ TEST(DecodeQrFile, ChinesePathInTheAnsiCodePage) {
     EXPECT_NE(GetFileAttributesW(wide), INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(std::wstring(wide).find(L"\u4E8C\u7EF4\u7801"), std::wstring::npos);  // 二维码
 
-    EXPECT_EQ(DecodeQrFile(file), ExpectedText("chinese"));
+    EXPECT_EQ(DecodeQrFile(file), ExpectedText("chinese.gbk"));
 }

@@ -20,6 +20,12 @@ code() {  # code NAME TEXT [qrencode options...]: NAME.png holds TEXT, NAME.txt 
 
 code ascii 'SCAN-42 https://127.0.0.1:8080/bind?id=7&k=v'
 code chinese '扫一扫：绑定云手机 测试123'          # UTF-8 bytes, byte mode, no character set named
+# What the decoder hands a program running code page 936 for it: the same text in GBK, as iconv
+# writes it.
+iconv -f UTF-8 -t GBK <chinese.txt >chinese.gbk.txt
+# A code that holds GBK bytes already (an older generator's local code page): handed over as it is.
+cp chinese.gbk.txt gbk.txt
+"$qrencode" -s 6 -m 4 -8 -o gbk.png <gbk.txt
 # 1350 bytes, deterministic: delivered by the decoder in several pieces.
 long_text=$(for i in $(seq 1 150); do printf 'line%04d;' "$i"; done)
 code long "$long_text" -l L

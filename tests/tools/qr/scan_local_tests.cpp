@@ -78,7 +78,8 @@ TEST(ScanLocalQr, PictureInAFolderWithAChineseName) {
     const DialogRun run =
         RunWithDialog([&] { ScanLocalQr(links); }, [&](HWND dialog) { EnterFileName(dialog, picture); });
     ASSERT_TRUE(run.finished);
-    EXPECT_EQ(sinks.media, Texts{Expected(ExpectedText("chinese"))});
+    // The decoded text in the program's code page, as every other text it sends.
+    EXPECT_EQ(sinks.media, Texts{Expected(ExpectedText("chinese.gbk"))});
 }
 
 TEST(ScanLocalQr, PictureWithoutCodeSendsAnEmptyCode) {

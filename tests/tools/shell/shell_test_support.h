@@ -13,6 +13,7 @@ namespace shell_test {
 // The helpers shared with the other tests that run programs.
 using spine_test::BinDir;
 using spine_test::FileExists;
+using spine_test::FilesIn;
 using spine_test::FolderExists;
 using spine_test::FreshFolder;
 using spine_test::NowMs;

@@ -1,11 +1,15 @@
-// Several processes on one settings file: 4 writers add 500 updates each under the file's mutex
-// while this process keeps reading it; no update is lost and no reading ever sees a half-written
-// file. Also: the library's records of a failed read, where logging is switched on.
+// Several processes on one settings file: 4 writers replace the whole file 300 times each,
+// relying on CSettingFile alone for the file's mutex (they take no lock of their own), while this
+// process keeps reading it: no reading ever sees an empty, half-written or mixed file, and the file
+// ends as one writer's last version. Also: the library's records of a failed read, where logging
+// is switched on.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cwchar>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "settings_test_support.h"
@@ -27,7 +31,7 @@ HANDLE StartWriter(const std::wstring& exe, const std::wstring& args) {
 }
 
 // Parses "k=v\r\n..." strictly: false for anything but whole records.
-bool ParseWhole(const std::wstring& text, std::map<std::wstring, int>& values) {
+bool ParseWhole(const std::wstring& text, std::map<std::wstring, std::wstring>& values) {
     values.clear();
     size_t at = 0;
     while (at < text.size()) {
@@ -36,16 +40,37 @@ bool ParseWhole(const std::wstring& text, std::map<std::wstring, int>& values) {
         const std::wstring record = text.substr(at, end - at);
         const size_t eq = record.find(L'=');
         if (eq == std::wstring::npos || eq == 0) return false;
-        values[record.substr(0, eq)] = _wtoi(record.c_str() + eq + 1);
+        values[record.substr(0, eq)] = record.substr(eq + 1);
         at = end + 2;
     }
     return true;
 }
 
-TEST(SettingSharing, FourProcessesLoseNoUpdateAndNeverSeeHalfAFile) {
+constexpr int kRecords = 400;  // as settings_writer.cpp writes them
+
+// Empty when `text` is one whole version of one writer (see settings_writer.cpp), else what is
+// wrong with it. `writer` and `round` receive the version's origin.
+std::string CheckVersion(const std::wstring& text, std::wstring& writer, int& round) {
+    if (text.empty()) return "empty file";
+    std::map<std::wstring, std::wstring> values;
+    if (!ParseWhole(text, values)) return "half a record at the end";
+    if (values.size() != kRecords + 3u) return "wrong number of records: " + std::to_string(values.size());
+    if (values[L"count"] != std::to_wstring(kRecords)) return "bad count";
+    writer = values[L"writer"];
+    round = _wtoi(values[L"round"].c_str());
+    const std::wstring expected = writer + L":" + values[L"round"] + L":" + std::wstring(24, L'x');
+    for (int i = 0; i < kRecords; ++i) {
+        wchar_t key[8];
+        swprintf(key, 8, L"r%03d", i);
+        if (values[key] != expected) return "records of several versions";
+    }
+    return std::string();
+}
+
+TEST(SettingSharing, WritersRelyingOnTheClassNeverShowAPartFile) {
     const std::wstring path = ScratchPath(L"shared.ini");
     const std::wstring exe = TestExeDirectory() + L"settings_writer.exe";
-    const int kWriters = 4, kEach = 500;
+    const int kWriters = 4, kEach = 300;
     std::vector<HANDLE> writers;
     for (int i = 0; i < kWriters; ++i) {
         HANDLE h = StartWriter(
@@ -53,22 +78,23 @@ TEST(SettingSharing, FourProcessesLoseNoUpdateAndNeverSeeHalfAFile) {
         ASSERT_NE(h, nullptr) << "cannot start " << GetLastError();
         writers.push_back(h);
     }
-    int reads = 0, lastCount = 0;
+    int reads = 0;
+    std::map<std::wstring, int> lastRound;  // per writer: its versions come in order
     for (;;) {
         const bool done = WaitForMultipleObjects(kWriters, writers.data(), TRUE, 0) == WAIT_OBJECT_0;
         CString text;
-        if (SF::ReadFile(path.c_str(), text, SF::TextUtf8) && !text.IsEmpty()) {
-            std::map<std::wstring, int> values;
-            ASSERT_TRUE(ParseWhole(text.str(), values)) << "half-written: " << text.GetLength();
-            int sum = 0;
-            for (int i = 0; i < kWriters; ++i) sum += values[L"p" + std::to_wstring(i)];
-            ASSERT_EQ(values[L"count"], sum) << "every update is in both counters";
-            ASSERT_GE(values[L"count"], lastCount) << "the count never goes back";
-            lastCount = values[L"count"];
+        // Before the first write the file is missing; from then on it always holds a version.
+        if (SF::ReadFile(path.c_str(), text, SF::TextUtf8)) {
+            std::wstring writer;
+            int round = -1;
+            const std::string fault = CheckVersion(text.str(), writer, round);
+            ASSERT_EQ(fault, "") << "read " << reads << ", " << text.GetLength() << " characters";
+            ASSERT_GE(round, lastRound[writer]) << "a writer's versions never go back";
+            lastRound[writer] = round;
             ++reads;
         }
         if (done) break;
-        Sleep(5);
+        Sleep(2);
     }
     for (HANDLE h : writers) {
         DWORD code = 99;
@@ -76,12 +102,13 @@ TEST(SettingSharing, FourProcessesLoseNoUpdateAndNeverSeeHalfAFile) {
         EXPECT_EQ(code, 0u);
         CloseHandle(h);
     }
-    SF file(path.c_str(), SF::ModeRead, SF::TextUtf8, L"=", L"\r\n");
-    EXPECT_STREQ(file.Get(L"count", L"").GetString(), std::to_wstring(kWriters * kEach).c_str());
-    for (int i = 0; i < kWriters; ++i)
-        EXPECT_STREQ(file.Get((L"p" + std::to_wstring(i)).c_str(), L"").GetString(),
-                     std::to_wstring(kEach).c_str());
-    EXPECT_GT(reads, 1) << "the reader ran alongside the writers";
+    CString text;
+    ASSERT_TRUE(SF::ReadFile(path.c_str(), text, SF::TextUtf8));
+    std::wstring writer;
+    int round = -1;
+    EXPECT_EQ(CheckVersion(text.str(), writer, round), "");
+    EXPECT_EQ(round, kEach - 1) << "the last write of all is some writer's last version";
+    EXPECT_GT(reads, 10) << "the reader ran alongside the writers";
     RecordProperty("concurrent_reads", reads);
 }
 

@@ -62,18 +62,22 @@ std::wstring FromUtf8(const std::string& bytes) {
     return out;
 }
 
+std::wstring AttribText(CMarkup& xml) {
+    std::wstring out;
+    for (int i = 0;; ++i) {
+        const CString name = xml.GetAttribName(i);
+        if (name.IsEmpty()) break;
+        out += name.str() + L'=' + xml.GetAttrib(name).str() + L',';
+    }
+    return out;
+}
+
 namespace {
 
 void DumpLevel(CMarkup& xml, std::wstring& out, int depth) {
     while (xml.FindElem()) {
         out += xml.GetTagName().str();
-        out += L'[';
-        for (int i = 0;; ++i) {
-            const CString name = xml.GetAttribName(i);
-            if (name.IsEmpty()) break;
-            out += name.str() + L'=' + xml.GetAttrib(name).str() + L',';
-        }
-        out += L"](";
+        out += L'[' + AttribText(xml) + L"](";
         out += xml.GetData().str();
         out += L"){";
         if (depth < 200 && xml.IntoElem()) {
