@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "android_binary.h"
+#include "little_endian.h"
 
 namespace aapt {
 namespace {
@@ -12,13 +13,6 @@ const uint16_t kXmlResourceMapType = 0x0180;
 const uint16_t kXmlStartElementType = 0x0102;
 const uint16_t kXmlEndElementType = 0x0103;
 const uint32_t kNone = 0xFFFFFFFF;
-
-uint16_t U16(const unsigned char* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t U32(const unsigned char* p) {
-    return U16(p) | (static_cast<uint32_t>(U16(p + 2)) << 16);
-}
 
 void AppendUtf8(std::string& out, uint32_t c) {
     if (c < 0x80) {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "android_binary.h"
+#include "little_endian.h"
 
 namespace aapt {
 namespace {
@@ -14,13 +15,6 @@ const uint16_t kPackageType = 0x0200;
 const uint16_t kTypeType = 0x0201;
 const int kDensityMedium = 160;
 const int kDensityAny = 0xFFFE;
-
-uint16_t U16(const unsigned char* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t U32(const unsigned char* p) {
-    return U16(p) | (static_cast<uint32_t>(U16(p + 2)) << 16);
-}
 
 std::string TwoLetters(const unsigned char* p) {
     if (p[0] == 0) return std::string();

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "files/file_copy.h"
 #include "utilvex/file_operation.h"
 
 namespace {
@@ -40,18 +41,6 @@ bool ExtensionAccepted(const wchar_t* name, const std::wstring& extension) {
     if (!lower.empty()) CharLowerBuffW(&lower[0], static_cast<DWORD>(lower.size()));
     const size_t at = lower.find(extension);
     return at != std::wstring::npos && at + extension.size() == lower.size();
-}
-
-// Copies one file over the target, which may be read-only; the copy is left writable.
-bool CopyOneFile(const CString& from, const CString& to) {
-    const DWORD existing = GetFileAttributesW(to);
-    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY))
-        SetFileAttributesW(to, existing & ~FILE_ATTRIBUTE_READONLY);
-    if (!CopyFileW(from, to, FALSE)) return false;
-    const DWORD copied = GetFileAttributesW(to);
-    if (copied != INVALID_FILE_ATTRIBUTES && (copied & FILE_ATTRIBUTE_READONLY))
-        SetFileAttributesW(to, copied & ~FILE_ATTRIBUTE_READONLY);
-    return true;
 }
 
 bool MakeFolderTree(const CString& folder) {
@@ -104,7 +93,7 @@ int CopyDirectoryFiles(const CString& source, const CString& target) {
     ForEachEntry(from, [&](const WIN32_FIND_DATAW& data) {
         if (IsFolder(data)) {
             if (!CopyDirectoryFiles(from + data.cFileName, to + data.cFileName)) result = 0;
-        } else if (!CopyOneFile(from + data.cFileName, to + data.cFileName)) {
+        } else if (!CopyFileOverReadOnly(from + data.cFileName, to + data.cFileName)) {
             result = 0;
         }
     });

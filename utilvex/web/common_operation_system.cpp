@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_copy.h"
 #include "frame/encoding.h"
 #include "frame/file_io.h"
 #include "utilvex/common_operation.h"
@@ -23,18 +24,6 @@ bool IsFolder(const CString& path) {
 CString WithBackslash(const CString& path) {
     if (!path.IsEmpty() && path[path.GetLength() - 1] == L'\\') return path;
     return path + L'\\';
-}
-
-// Copies over an existing file, read-only or not, and leaves the copy writable.
-bool ReplaceFileCopy(const CString& from, const CString& to) {
-    const DWORD existing = GetFileAttributesW(to);
-    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY))
-        SetFileAttributesW(to, existing & ~FILE_ATTRIBUTE_READONLY);
-    if (!CopyFileW(from, to, FALSE)) return false;
-    const DWORD copied = GetFileAttributesW(to);
-    if (copied != INVALID_FILE_ATTRIBUTES && (copied & FILE_ATTRIBUTE_READONLY))
-        SetFileAttributesW(to, copied & ~FILE_ATTRIBUTE_READONLY);
-    return true;
 }
 
 bool CreationTime(const CString& path, SYSTEMTIME& local) {
@@ -84,7 +73,7 @@ int CCommonOperation::CopyFolder(const CString& source, const CString& target,
         bool excluded = false;
         for (const CString& part : exclusions)
             excluded |= !part.IsEmpty() && path.Find(part.GetString()) >= 0;
-        if (!excluded && !ReplaceFileCopy(path, to + data.cFileName)) result = 0;
+        if (!excluded && !CopyFileOverReadOnly(path, to + data.cFileName)) result = 0;
     } while (FindNextFileW(find, &data));
     FindClose(find);
     return result;

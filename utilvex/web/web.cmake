@@ -17,3 +17,10 @@ target_sources(utilvex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/common_operation_system.cpp
   ${CMAKE_CURRENT_LIST_DIR}/common_operation_network.cpp)
 target_link_libraries(utilvex PRIVATE ws2_32 version comdlg32)
+
+# The real archive tool beside the built programs as tool\7z.exe, where the package helper
+# looks for it.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/bin/tool/7z.exe
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SEVENZIP_EXE} ${CMAKE_BINARY_DIR}/bin/tool/7z.exe
+  DEPENDS ${SEVENZIP_EXE})
+add_custom_target(tool_7z ALL DEPENDS ${CMAKE_BINARY_DIR}/bin/tool/7z.exe)

@@ -97,6 +97,39 @@ TEST(UnzipFile, MinizipArchivesStoredDeflatedEmptyChineseAndNested) {
     EXPECT_EQ(FilesBelow(relative), expected);
 }
 
+TEST(UnzipFile, ArchivesOfTheReal7Zip) {
+    const std::wstring root = MakeScratchFolder(L"sevenzip");
+    const std::wstring source = root + L"源\\";
+    const std::map<std::wstring, std::string> files = {
+        {L"说明.txt", "中文内容 and text"},        {L"empty.bin", ""},
+        {L"深\\层\\文件.dat", Pattern(200000, 7)}, {L"a\\b\\c\\d\\e\\f\\g.txt", Pattern(5000, 8)},
+        {L"big.bin", Pattern(3 << 20, 9)},
+    };
+    for (const auto& file : files) {
+        const std::wstring path = source + file.first;
+        for (size_t at = path.find(L'\\', root.size()); at != std::wstring::npos;
+             at = path.find(L'\\', at + 1))
+            CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
+        ASSERT_TRUE(WriteBytes(path, file.second));
+    }
+    CreateDirectoryW((source + L"空文件夹").c_str(), nullptr);
+    const std::wstring tool = L"\"" + TestExeDirectory() + L"tool\\7z.exe\" a -tzip ";
+    struct Case {
+        const wchar_t* label;
+        const wchar_t* switches;
+    } cases[] = {{L"stored", L"-mx0"}, {L"deflated", L"-mx5"}, {L"deflated, UTF-8 names", L"-mx9 -mcu=on"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToCodePage(c.label, CP_UTF8));
+        const std::wstring archive = root + c.label + L".zip";
+        ASSERT_EQ(RunCommand(tool + c.switches + L" \"" + archive + L"\" \"" + source + L"*\""), 0u);
+        const std::wstring target = root + c.label + L"\\";
+        CreateDirectoryW(target.c_str(), nullptr);
+        EXPECT_EQ(UnzipFile(archive.c_str(), target.c_str()), 1);
+        EXPECT_EQ(FilesBelow(target), files);
+        EXPECT_TRUE(DirectoryExists(target + L"空文件夹"));
+    }
+}
+
 TEST(UnzipFile, WhatIsNotAnArchiveOrHasNoTarget) {
     const std::wstring root = MakeScratchFolder(L"notzip");
     const std::wstring target = root + L"out\\";
