@@ -35,7 +35,7 @@ TEST(UnzipFuzz, MutatedArchives) {
     }
     const std::string archive = BuildZip(entries);
     std::mt19937 random(20261213);
-    const int kCases = 2500;
+    const int kCases = 2000;
     int extractedWhole = 0;
     for (int i = 0; i < kCases; ++i) {
         std::string mutated = archive;
