@@ -12,6 +12,7 @@
 
 #include <winsock2.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -94,7 +95,7 @@ private:
     SOCKET wakeReceiver_ = INVALID_SOCKET;
     SOCKET wakeSender_ = INVALID_SOCKET;
     CHandle thread_;
-    bool started_ = false;
+    std::atomic<bool> started_{false};
 
     mutable std::mutex lock_;  // guards everything below
     std::condition_variable changed_;
