@@ -159,11 +159,13 @@ TEST(ParentLink, BusyParentGetsItemsInOrderAndNeverHoldsTheSender) {
     ASSERT_TRUE(parent.Start("--no-reply"));
     FakeController controller;
     CMsgQueue queue(controller);
-    ASSERT_TRUE(parent.Hang(1500));
+    ASSERT_TRUE(parent.Hang(3000));
     const uint64_t start = NowMs();
     for (int i = 0; i < 50; ++i) queue.PostToParent(1, "{\"seq\":" + std::to_string(i) + "}");
     const uint64_t postingMs = NowMs() - start;
-    EXPECT_LT(postingMs, 100u) << "PostToParent waited for the parent";
+    // Waiting for the parent would take its whole 3 s hang; the bound below it leaves room for a
+    // busy machine's scheduling.
+    EXPECT_LT(postingMs, 1000u) << "PostToParent waited for the parent";
 
     // The controller window keeps answering while the worker is stuck on the parent.
     DWORD_PTR result = 0;
@@ -171,7 +173,7 @@ TEST(ParentLink, BusyParentGetsItemsInOrderAndNeverHoldsTheSender) {
     ASSERT_NE(SendMessageTimeoutA(controller.ControllerWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result),
               0);
     const uint64_t answerMs = NowMs() - askStart;
-    EXPECT_LT(answerMs, 100u);
+    EXPECT_LT(answerMs, 1000u) << "the controller window waited for the parent";
     EXPECT_TRUE(parent.Messages().empty()) << "the parent was expected to be busy still";
 
     ASSERT_TRUE(parent.WaitForMessages(50, 10000));

@@ -231,8 +231,11 @@ TEST(Program, HungParentNeverFreezesTheProgram) {
         if (askAt - closeAt > 2300) worstAfterReportMs = std::max(worstAfterReportMs, answerMs);
         Sleep(50);
     }
-    EXPECT_LE(worstMs, 2300u) << "the close report may hold the window thread for its 2 s, no longer";
-    EXPECT_LT(worstAfterReportMs, 100u);
+    // A window thread held by the hung parent would not answer for seconds (the parent hangs for
+    // 7 s); the margins above the report's 2 s and above an instant answer leave room for a busy
+    // machine's scheduling, which has been seen to delay an answer by 200 ms.
+    EXPECT_LE(worstMs, 3000u) << "the close report may hold the window thread for its 2 s, no longer";
+    EXPECT_LT(worstAfterReportMs, 1000u) << "after the report gave up the window thread is free";
     EXPECT_TRUE(program.Running()) << "the close notice is still waiting for the parent";
     printf(
         "[measured] while the parent hung: longest answer %llu ms (close report included), "
