@@ -27,6 +27,17 @@ inline int HexDigitValue(char c) {
 
 }  // namespace
 
+bool HexPairsToBytes(const std::string& hex, std::vector<unsigned char>& bytes) {
+    bytes.reserve(bytes.size() + hex.size() / 2);
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        const int high = HexDigitValue(hex[i]);
+        const int low = HexDigitValue(hex[i + 1]);
+        if (high < 0 || low < 0) return false;
+        bytes.push_back(static_cast<unsigned char>(high * 16 + low));
+    }
+    return hex.size() % 2 == 0;
+}
+
 const char* BlowfishStatusText(BlowfishStatus status) {
     switch (status) {
         case BlowfishStatus::IncorrectKeyLength:
@@ -157,22 +168,13 @@ std::string BlowfishCipher::EncryptToHex(const void* data, size_t length) const 
 std::string BlowfishCipher::DecryptFromHex(const std::string& hex, bool* wellFormed) const {
     if (wellFormed) *wellFormed = true;
     if (hex.empty()) return std::string();
-    if (!keyed_ || hex.size() % 2 != 0) {
+    std::vector<unsigned char> buffer;
+    if (!keyed_ || !HexPairsToBytes(hex, buffer)) {
         if (wellFormed) *wellFormed = false;
         return std::string();
     }
-    const size_t count = hex.size() / 2;
-    const size_t padded = (count + kBlockSize - 1) / kBlockSize * kBlockSize;
-    std::vector<unsigned char> buffer(padded, 0);
-    for (size_t i = 0; i < count; ++i) {
-        const int high = HexDigitValue(hex[2 * i]);
-        const int low = HexDigitValue(hex[2 * i + 1]);
-        if (high < 0 || low < 0) {
-            if (wellFormed) *wellFormed = false;
-            return std::string();
-        }
-        buffer[i] = static_cast<unsigned char>(high * 16 + low);
-    }
+    const size_t padded = (buffer.size() + kBlockSize - 1) / kBlockSize * kBlockSize;
+    buffer.resize(padded, 0);
     Decrypt(buffer.data(), padded);
     size_t end = 0;
     while (end < padded && buffer[end] != 0) ++end;

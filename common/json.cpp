@@ -34,6 +34,15 @@ std::string PrintCompact(const cJSON* item) {
     return text;
 }
 
+std::string PrintFormatted(const cJSON* item) {
+    if (item == nullptr) return std::string();
+    char* printed = cJSON_Print(item);
+    if (printed == nullptr) return std::string();
+    std::string text(printed);
+    cJSON_free(printed);
+    return text;
+}
+
 std::string PrintCompactAndDelete(cJSON* item) {
     JsonPtr owned(item);
     return PrintCompact(owned.get());

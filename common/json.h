@@ -24,7 +24,10 @@ JsonPtr ParseJsonStart(const char* text);
 
 // The item printed without white space; empty when it is null or cannot be printed.
 std::string PrintCompact(const cJSON* item);
-// The same, then deletes the tree (for texts built from a fresh cJSON_CreateObject).
+// The item printed by the formatted printer (members on lines of their own, indented with tabs),
+// as the store files keep it; empty when it is null or cannot be printed.
+std::string PrintFormatted(const cJSON* item);
+// The same as PrintCompact, then deletes the tree (for texts built from a fresh cJSON_CreateObject).
 std::string PrintCompactAndDelete(cJSON* item);
 
 // The member `name` of an object; null when `object` is no object or has no such member.

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class BlowfishStatus {
     Ok = 0,
@@ -22,6 +23,11 @@ enum class BlowfishStatus {
 
 // "Incorrect key length", "Incorrect buffer length", or "" for Ok.
 const char* BlowfishStatusText(BlowfishStatus status);
+
+// Pairs of hexadecimal digits (either case) to bytes, appended to `bytes` in order, up to the end
+// of the text or the first pair that is not one (a last single digit is no pair). True when the
+// whole text was read that way. Readers of damaged cipher texts keep what came before.
+bool HexPairsToBytes(const std::string& hex, std::vector<unsigned char>& bytes);
 
 class BlowfishCipher {
 public:

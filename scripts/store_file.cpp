@@ -1,0 +1,198 @@
+#include "scripts/store_file.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "codecs/blowfish.h"
+#include "common/folder_tree.h"
+#include "common/handle.h"
+#include "common/program_dir.h"
+#include "ui/code_page.h"
+
+namespace {
+
+enum class ReadOutcome { Read, Missing, Unreadable };
+
+// The whole file into `bytes`. A file over `limit` bytes is not read (Unreadable): its damage
+// copy is all that can be done for it.
+ReadOutcome ReadWholeFile(const std::wstring& path, size_t limit, std::string& bytes) {
+    CHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen()) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ReadOutcome::Missing
+                                                                               : ReadOutcome::Unreadable;
+    }
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 ||
+        static_cast<unsigned long long>(size.QuadPart) > limit) {
+        return ReadOutcome::Unreadable;
+    }
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 16u << 20));
+        DWORD read = 0;
+        if (!ReadFile(file.Get(), &bytes[done], chunk, &read, nullptr)) return ReadOutcome::Unreadable;
+        if (read == 0) break;  // the file shrank while we read it
+        done += read;
+    }
+    bytes.resize(done);
+    return ReadOutcome::Read;
+}
+
+// Writes `text` to a temporary file beside `path`, flushes it to disk and moves it over `path`
+// in one step. The temporary file's name carries the process id and a counter, so that two
+// savers never share one.
+bool ReplaceFileWith(const std::wstring& path, const std::string& text) {
+    static std::atomic<unsigned> counter{0};
+    const std::wstring temp = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(counter.fetch_add(1)) + L".tmp";
+    {
+        CHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr));
+        if (!file.IsOpen()) return false;
+        bool written = true;
+        size_t done = 0;
+        while (written && done < text.size()) {
+            const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, 16u << 20));
+            DWORD wrote = 0;
+            written = WriteFile(file.Get(), text.data() + done, chunk, &wrote, nullptr) && wrote == chunk;
+            done += wrote;
+        }
+        if (!written || !FlushFileBuffers(file.Get())) {
+            file.Reset();
+            DeleteFileW(temp.c_str());
+            return false;
+        }
+    }
+    if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+JsonPtr RecoverArrayPrefix(const std::string& text) {
+    const char* const end = text.data() + text.size();
+    const char* at = text.data();
+    while (at < end && IsJsonSpace(*at)) ++at;
+    if (at == end || *at != '[') return nullptr;
+    ++at;
+    JsonPtr array(cJSON_CreateArray());
+    int count = 0;
+    while (at < end) {
+        while (at < end && IsJsonSpace(*at)) ++at;
+        const char* parsedEnd = nullptr;
+        cJSON* item = cJSON_ParseWithLengthOpts(at, static_cast<size_t>(end - at), &parsedEnd, false);
+        if (item == nullptr) break;
+        cJSON_AddItemToArray(array.get(), item);
+        ++count;
+        at = parsedEnd;
+        while (at < end && IsJsonSpace(*at)) ++at;
+        if (at == end || *at != ',') break;
+        ++at;
+    }
+    return count > 0 ? std::move(array) : nullptr;
+}
+
+std::string CStoreFile::Encode(const cJSON* document) const {
+    const std::string text = PrintFormatted(document);
+    if (text.empty() || key_.empty()) return text;
+    // The terminating zero byte is part of what is enciphered; EncryptToHex pads with zeros.
+    return BlowfishCipher(key_).EncryptToHex(text.c_str(), text.size() + 1);
+}
+
+std::string CStoreFile::Decode(const std::string& fileBytes, bool* whole) const {
+    bool complete = true;
+    std::string text;
+    if (key_.empty()) {
+        text = fileBytes;
+    } else {
+        std::vector<unsigned char> bytes;
+        complete = HexPairsToBytes(fileBytes, bytes);
+        // A block cut short deciphers to noise: only whole blocks count.
+        const size_t blocks = bytes.size() / BlowfishCipher::kBlockSize * BlowfishCipher::kBlockSize;
+        if (blocks != bytes.size()) complete = false;
+        bytes.resize(blocks);
+        if (blocks > 0) BlowfishCipher(key_).Decrypt(bytes.data(), blocks);
+        text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    const size_t zero = text.find('\0');
+    if (zero != std::string::npos) text.resize(zero);
+    if (whole) *whole = complete;
+    return text;
+}
+
+StoreLoadResult CStoreFile::Load() {
+    StoreLoadResult result;
+    std::string bytes;
+    switch (ReadWholeFile(code_page::AnsiToWide(path_), kMaxFileBytes, bytes)) {
+        case ReadOutcome::Missing:
+            return result;
+        case ReadOutcome::Unreadable:
+            damaged_ = true;
+            result.state = StoreLoadState::Damaged;
+            return result;
+        case ReadOutcome::Read:
+            break;
+    }
+    if (bytes.empty()) return result;
+
+    bool whole = true;
+    const std::string text = Decode(bytes, &whole);
+    result.document = ParseJson(text);
+    if (result.document && whole) {
+        result.state = StoreLoadState::Whole;
+        return result;
+    }
+    damaged_ = true;
+    if (!result.document) result.document = RecoverArrayPrefix(text);
+    result.state = result.document ? StoreLoadState::Partial : StoreLoadState::Damaged;
+    return result;
+}
+
+bool CStoreFile::KeepDamagedCopy() {
+    if (!damaged_) return true;
+    const std::wstring source = code_page::AnsiToWide(path_);
+    const std::wstring first = code_page::AnsiToWide(damagedCopyPath());
+    for (int number = 1; number <= kMaxDamagedCopies; ++number) {
+        const std::wstring copy = number == 1 ? first : first + L"." + std::to_wstring(number);
+        if (CopyFileW(source.c_str(), copy.c_str(), TRUE)) return true;
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;  // nothing left to keep
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
+    }
+    // Every copy name is taken: the oldest copies stay, this damage is not kept.
+    return true;
+}
+
+bool CStoreFile::Save(const cJSON* document) {
+    const std::string text = Encode(document);
+    if (text.empty() || path_.empty()) return false;
+    if (!KeepDamagedCopy()) return false;
+    MakeFolderTree(FolderOfPath(path_));
+    if (!ReplaceFileWith(code_page::AnsiToWide(path_), text)) return false;
+    damaged_ = false;
+    return true;
+}
+
+bool CStoreFile::Remove() {
+    if (path_.empty()) return false;
+    if (!KeepDamagedCopy()) return false;
+    const std::wstring path = code_page::AnsiToWide(path_);
+    if (!DeleteFileW(path.c_str())) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return false;
+    }
+    damaged_ = false;
+    return true;
+}
