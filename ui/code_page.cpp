@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <array>
+
 namespace code_page {
 
 std::wstring ToWide(std::string_view text, unsigned codePage) {
@@ -50,6 +52,19 @@ std::string Utf8ToAnsi(std::string_view utf8) {
         if (c >= 0x80) return WideToAnsi(Utf8ToWide(utf8));
     }
     return std::string(utf8);
+}
+
+bool IsAnsiLeadByte(unsigned char byte) {
+    // Scanners ask for every byte of a text: answer from a table of the code page taken once
+    // (the process's ANSI code page does not change while it runs).
+    static const std::array<bool, 256> kLeadBytes = [] {
+        std::array<bool, 256> table{};
+        for (unsigned value = 0; value < table.size(); ++value) {
+            table[value] = IsDBCSLeadByte(static_cast<BYTE>(value)) != FALSE;
+        }
+        return table;
+    }();
+    return kLeadBytes[byte];
 }
 
 }  // namespace code_page

@@ -23,4 +23,9 @@ std::string AnsiToUtf8(std::string_view ansi);
 // Pure ASCII comes back unchanged without a conversion.
 std::string Utf8ToAnsi(std::string_view utf8);
 
+// True when `byte` opens a double-byte character in the process's ANSI code page (a lead byte of
+// GBK under code page 936). Scanners of ANSI text step over such a byte and the one after it, so
+// that a trail byte that looks like ASCII punctuation ("\\", "]", "{", "}") is never taken for it.
+bool IsAnsiLeadByte(unsigned char byte);
+
 }  // namespace code_page
