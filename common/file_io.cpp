@@ -78,7 +78,14 @@ bool WriteAllToHandle(HANDLE file, std::string_view bytes) {
 }
 
 bool ReplaceFileContent(const std::string& path, std::string_view bytes) {
-    std::string folder = FolderOf(path);
+    // A read-only file is not replaced. Windows refuses the move over it by itself; Wine moves
+    // over it, so ask first and answer as Windows does.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    const std::string folder = FolderOf(path);
     char temporary[MAX_PATH + 16] = {};
     // The temporary file must sit on the same volume as `path` for the move to be one step.
     if (GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "new", 0, temporary) == 0) return false;

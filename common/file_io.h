@@ -34,5 +34,5 @@ bool WriteAllToHandle(HANDLE file, std::string_view bytes);
 // Makes `bytes` the whole content of `path` (created when missing): the bytes go into a new
 // temporary file beside it, which is flushed and then moved over `path` in one step. On failure
 // `path` is left as it was and the temporary file is removed; the last error tells why (a
-// sharing violation while another program holds `path` open).
+// sharing violation while another program holds `path` open, access denied for a read-only file).
 bool ReplaceFileContent(const std::string& path, std::string_view bytes);

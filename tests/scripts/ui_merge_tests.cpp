@@ -132,10 +132,11 @@ TEST_F(UiMerge, DescriptionWithoutControlsLeavesSavedFilesAlone) {
 TEST_F(UiMerge, EmptyOrMissingPackageDescriptionFails) {
     const std::string saved = folder_ + "a.uip";
     WriteWholeFile(saved, G(kSavedOld));
-    EXPECT_FALSE(MergeUIConfig(folder_ + "none.uip", {saved}));
+    PauseCounter counter;
+    EXPECT_FALSE(MergeUIConfig(folder_ + "none.uip", {saved}, counter.Retry()));
     WriteWholeFile(package_, "");
-    EXPECT_FALSE(MergeUIConfig(package_, {saved}));
-    EXPECT_FALSE(MergeUIConfig(folder_, {saved})) << "a folder is no description";
+    EXPECT_FALSE(MergeUIConfig(package_, {saved}, counter.Retry()));
+    EXPECT_FALSE(MergeUIConfig(folder_, {saved}, counter.Retry())) << "a folder is no description";
     EXPECT_EQ(ReadWholeFile(saved), G(kSavedOld));
 }
 

@@ -40,7 +40,7 @@ TEST(UiScan, CleanKeyTable) {
         {kTrailCloseBrace + "}}", kTrailCloseBrace},
         {"", ""},
         {"ab\x81", "ab\x81"},                                // a lone lead byte at the end stays
-        {"\x81 ", "\x81"},                                   // a lead byte before a blank: a pair
+        {"\x81 ", "\x81 "},                                  // a lead byte takes the next byte along
     };
     for (const Case& c : cases) EXPECT_EQ(CleanKey(c.raw), c.cleaned) << c.raw;
 }
