@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <string>
 #include <vector>
 
 #include "codecs/blowfish.h"
+#include "common/file_io.h"
 #include "common/folder_tree.h"
 #include "common/handle.h"
 #include "common/program_dir.h"
@@ -43,38 +43,6 @@ ReadOutcome ReadWholeFile(const std::wstring& path, size_t limit, std::string& b
     }
     bytes.resize(done);
     return ReadOutcome::Read;
-}
-
-// Writes `text` to a temporary file beside `path`, flushes it to disk and moves it over `path`
-// in one step. The temporary file's name carries the process id and a counter, so that two
-// savers never share one.
-bool ReplaceFileWith(const std::wstring& path, const std::string& text) {
-    static std::atomic<unsigned> counter{0};
-    const std::wstring temp = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(counter.fetch_add(1)) + L".tmp";
-    {
-        CHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                 nullptr));
-        if (!file.IsOpen()) return false;
-        bool written = true;
-        size_t done = 0;
-        while (written && done < text.size()) {
-            const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, 16u << 20));
-            DWORD wrote = 0;
-            written = WriteFile(file.Get(), text.data() + done, chunk, &wrote, nullptr) && wrote == chunk;
-            done += wrote;
-        }
-        if (!written || !FlushFileBuffers(file.Get())) {
-            file.Reset();
-            DeleteFileW(temp.c_str());
-            return false;
-        }
-    }
-    if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileW(temp.c_str());
-        return false;
-    }
-    return true;
 }
 
 bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -180,7 +148,7 @@ bool CStoreFile::Save(const cJSON* document) {
     if (text.empty() || path_.empty()) return false;
     if (!KeepDamagedCopy()) return false;
     MakeFolderTree(FolderOfPath(path_));
-    if (!ReplaceFileWith(code_page::AnsiToWide(path_), text)) return false;
+    if (!ReplaceFileContent(path_, text)) return false;
     damaged_ = false;
     return true;
 }
