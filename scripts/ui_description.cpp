@@ -199,7 +199,9 @@ std::string GatherExtraProps(ControlKind kind, const Properties& properties) {
         const std::string* value = FindProperty(properties, key);
         if (!value) continue;
         if (std::string_view(key) == kItems) {
-            AppendBracketPair(&extra, key, *value);
+            // The saved form closes the item list with "]]"; a reader drops the second one with
+            // the next key (CleanKey).
+            AppendBracketPair(&extra, key, *value + "]");
         } else if (std::string_view(key) == kClickHandler) {
             AppendQuotedPair(&extra, key, *value);
         } else {

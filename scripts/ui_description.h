@@ -94,7 +94,8 @@ Control ReadControl(ControlKind kind, std::string_view body);
 //   ComboBox: 选项, 点击响应
 //   Label:    文字大小, 高度, 宽度
 //   Button:   点击响应, 文字大小, 高度, 宽度
-// Forms: key:value,\n  —  点击响应:"value",\n  —  选项:[value]\n
+// Forms: key:value,\n  —  点击响应:"value",\n  —  选项:[value]]\n (the saved form closes the item
+// list with a second "]"; readers drop it with the next key)
 std::string GatherExtraProps(ControlKind kind, const Properties& properties);
 
 // The whole saved text of a description.

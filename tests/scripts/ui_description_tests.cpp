@@ -19,7 +19,7 @@ const wchar_t kCanonical[] =
     L"输入框:{\n名称:\"user\",\n初始文本:\"abc\",\n提示内容:\"请输入账号\",\n仅输入数字:false,\n"
     L"最大输入长度:20,\n文字大小:12,\n高度:30,\n宽度:200,\n},\n"
     L"多选框:{\n名称:\"auto\",\n提示内容:\"自动登录\",\n选中:true,\n点击响应:\"onAuto\",\n文字大小:12,\n},\n"
-    L"下拉框:{\n名称:\"mode\",\n初始选项:1,\n选项:[\"慢\",\"中\",\"快\"]\n点击响应:\"onMode\",\n},\n"
+    L"下拉框:{\n名称:\"mode\",\n初始选项:1,\n选项:[\"慢\",\"中\",\"快\"]]\n点击响应:\"onMode\",\n},\n"
     L"文字框:{\n名称:\"tip\",\n显示内容:\"说明: 先登录\",\n宽度:100,\n},\n"
     L"按钮:{\n名称:\"go\",\n显示内容:\"开始\",\n点击响应:\"onGo\",\n高度:29,\n},\n"
     L"水平布局:{\n"
@@ -97,7 +97,7 @@ TEST(UiDescription, HandWrittenFormTakesTheSavedForm) {
     const std::string expected = G(
         L"界面:\n{\n页一:{\n"
         L"输入框:{\n名称:\"user\",\n初始文本:\"a b\",\n提示内容:\"\",\n仅输入数字:false,\n文字大小:14,\n宽度:80,\n},\n"
-        L"下拉框:{\n名称:\"m\",\n初始选项:1,\n选项:[\"A\", \"B\"]\n点击响应:\"pick\",\n},\n"
+        L"下拉框:{\n名称:\"m\",\n初始选项:1,\n选项:[\"A\", \"B\"]]\n点击响应:\"pick\",\n},\n"
         L"},\n\n}");
     const Description description = ReadDescription(text);
     EXPECT_EQ(WriteDescription(description), expected);
@@ -121,7 +121,7 @@ TEST(UiDescription, EditorRoundTripTable) {
          L"多选框:{\n名称:\"c\",\n提示内容:\"\",\n选中:false,\n},\n"},
         {"drop-down", L"下拉框:{名称:\"d\",选项:[\"A\",\"B\",\"C\"],初始选项:1}",
          [](Control* c) { c->selectedIndex = 2; },
-         L"下拉框:{\n名称:\"d\",\n初始选项:2,\n选项:[\"A\",\"B\",\"C\"]\n},\n"},
+         L"下拉框:{\n名称:\"d\",\n初始选项:2,\n选项:[\"A\",\"B\",\"C\"]]\n},\n"},
         {"kept sizes", L"文字框:{宽度:3,高度:2,文字大小:1,显示内容:\"t\",名称:\"n\"}", [](Control*) {},
          L"文字框:{\n名称:\"n\",\n显示内容:\"t\",\n文字大小:1,\n高度:2,\n宽度:3,\n},\n"},
         {"plain value with a comma", L"按钮:{名称:\"b\",点击响应:run,宽度:\"1,5\"}", [](Control*) {},
