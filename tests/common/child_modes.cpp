@@ -5,9 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "common/file_io.h"
 #include "common/log_thread.h"
 #include "common/main_log.h"
 #include "common/thread.h"
+
+std::string ReplacedContent(int which);
 
 namespace {
 
@@ -51,11 +54,32 @@ int LogBurstAndExit(const char* programDir, int lines) {
     return 0;
 }
 
+// Replaces `path` with the two contents of ReplacedContent in turn until it is killed; raises the
+// named event `ready` after the first replacement.
+int ReplaceUntilKilled(const char* path, const char* ready) {
+    const std::string contents[2] = {ReplacedContent(0), ReplacedContent(1)};
+    HANDLE event = OpenEventA(EVENT_MODIFY_STATE, FALSE, ready);
+    for (unsigned round = 0;; ++round) {
+        if (!ReplaceFileContent(path, contents[round % 2])) return 2;
+        if (round == 0 && event) SetEvent(event);
+    }
+}
+
 }  // namespace
+
+// Two large contents of different lengths, each with its own first and last bytes, so that a
+// mixed or cut file is told from both.
+std::string ReplacedContent(int which) {
+    std::string content = which == 0 ? std::string(3u << 20, 'a') : std::string(5u << 20, 'b');
+    content.front() = which == 0 ? '<' : '[';
+    content.back() = which == 0 ? '>' : ']';
+    return content;
+}
 
 int RunChildMode(int argc, char** argv) {
     const std::string mode = argv[2];
     if (mode == "terminate-thread") return TerminateStuckThread();
     if (mode == "log-burst" && argc >= 5) return LogBurstAndExit(argv[3], atoi(argv[4]));
+    if (mode == "replace-loop" && argc >= 5) return ReplaceUntilKilled(argv[3], argv[4]);
     return 100;
 }
