@@ -8,20 +8,6 @@ namespace {
 
 constexpr const char* kKindKeys[] = {"输入框", "多选框", "下拉框", "文字框", "按钮", "水平布局"};
 
-constexpr char kName[] = "名称";
-constexpr char kInitialText[] = "初始文本";
-constexpr char kHint[] = "提示内容";
-constexpr char kDigitsOnly[] = "仅输入数字";
-constexpr char kMaxLength[] = "最大输入长度";
-constexpr char kChecked[] = "选中";
-constexpr char kItems[] = "选项";
-constexpr char kSelected[] = "初始选项";
-constexpr char kShownText[] = "显示内容";
-constexpr char kClickHandler[] = "点击响应";
-constexpr char kTextSize[] = "文字大小";
-constexpr char kHeight[] = "高度";
-constexpr char kWidth[] = "宽度";
-
 constexpr char kTrue[] = "true";
 constexpr char kFalse[] = "false";
 

@@ -8,9 +8,6 @@ namespace ui_description {
 
 namespace {
 
-constexpr char kName[] = "名称";
-constexpr char kItems[] = "选项";
-
 void CollectFrom(const std::vector<Control>& controls, SavedValues* values) {
     for (const Control& control : controls) {
         if (control.kind == ControlKind::HorizontalLayout) {
