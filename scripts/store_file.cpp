@@ -62,11 +62,17 @@ JsonPtr RecoverArrayPrefix(const std::string& text) {
         const char* parsedEnd = nullptr;
         cJSON* item = cJSON_ParseWithLengthOpts(at, static_cast<size_t>(end - at), &parsedEnd, false);
         if (item == nullptr) break;
-        cJSON_AddItemToArray(array.get(), item);
-        ++count;
         at = parsedEnd;
         while (at < end && IsJsonSpace(*at)) ++at;
-        if (at == end || *at != ',') break;
+        // An element is whole only when the text goes on after it: a number at the very end may
+        // have lost its last digits.
+        if (at == end || (*at != ',' && *at != ']')) {
+            cJSON_Delete(item);
+            break;
+        }
+        cJSON_AddItemToArray(array.get(), item);
+        ++count;
+        if (*at != ',') break;
         ++at;
     }
     return count > 0 ? std::move(array) : nullptr;
