@@ -9,40 +9,20 @@
 #include "codecs/blowfish.h"
 #include "common/file_io.h"
 #include "common/folder_tree.h"
-#include "common/handle.h"
 #include "common/program_dir.h"
 #include "ui/code_page.h"
 
 namespace {
 
-enum class ReadOutcome { Read, Missing, Unreadable };
+// A held file is waited for this long before it counts as unreadable.
+constexpr unsigned kBusyWaitMs = 2000;
 
-// The whole file into `bytes`. A file over `limit` bytes is not read (Unreadable): its damage
-// copy is all that can be done for it.
-ReadOutcome ReadWholeFile(const std::wstring& path, size_t limit, std::string& bytes) {
-    CHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsOpen()) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ReadOutcome::Missing
-                                                                               : ReadOutcome::Unreadable;
-    }
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 ||
-        static_cast<unsigned long long>(size.QuadPart) > limit) {
-        return ReadOutcome::Unreadable;
-    }
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 16u << 20));
-        DWORD read = 0;
-        if (!ReadFile(file.Get(), &bytes[done], chunk, &read, nullptr)) return ReadOutcome::Unreadable;
-        if (read == 0) break;  // the file shrank while we read it
-        done += read;
-    }
-    bytes.resize(done);
-    return ReadOutcome::Read;
+// True when the file at `path` is larger than `limit` bytes: such a file is not read at all.
+bool IsLargerThan(const std::string& path, size_t limit) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    const unsigned long long size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return size > limit;
 }
 
 bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -109,15 +89,13 @@ std::string CStoreFile::Decode(const std::string& fileBytes, bool* whole) const 
 StoreLoadResult CStoreFile::Load() {
     StoreLoadResult result;
     std::string bytes;
-    switch (ReadWholeFile(code_page::AnsiToWide(path_), kMaxFileBytes, bytes)) {
-        case ReadOutcome::Missing:
-            return result;
-        case ReadOutcome::Unreadable:
-            damaged_ = true;
-            result.state = StoreLoadState::Damaged;
-            return result;
-        case ReadOutcome::Read:
-            break;
+    const ReadResult read =
+        IsLargerThan(path_, kMaxFileBytes) ? ReadResult::Failed : ReadWholeFile(path_, kBusyWaitMs, &bytes);
+    if (read == ReadResult::Missing) return result;
+    if (read == ReadResult::Failed) {
+        damaged_ = true;
+        result.state = StoreLoadState::Damaged;
+        return result;
     }
     if (bytes.empty()) return result;
 

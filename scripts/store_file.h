@@ -5,8 +5,9 @@
 // the store's key, written as two upper-case hexadecimal digits per byte, nothing else.
 // Plain form (market file): the formatted JSON text alone.
 //
-// Reading takes the whole file, converts hexadecimal pairs up to the end, deciphers, cuts at the
-// first zero byte and parses. Nothing here fails loudly: what cannot be read loads as nothing.
+// Reading takes the whole file (one that another program holds is waited for up to two
+// seconds), converts hexadecimal pairs up to the end, deciphers, cuts at the first zero byte and
+// parses. Nothing here fails loudly: what cannot be read loads as nothing.
 //
 // Damage. A file that exists but was not read whole (bad hexadecimal text, wrong key, not JSON,
 // cut short, larger than kMaxFileBytes, or elements its store had to skip: NoteDamage) is copied
@@ -18,7 +19,7 @@
 //
 // Saving is atomic: the text goes to a temporary file in the same folder, is flushed to disk and
 // then replaces the file in one step, so a process killed in the middle of a save leaves either
-// the old file or the new one, whole (and, at worst, a stray "<file>.<process>-<n>.tmp").
+// the old file or the new one, whole (and, at worst, a stray temporary file "new….tmp" beside it).
 #pragma once
 
 #include <cstddef>

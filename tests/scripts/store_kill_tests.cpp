@@ -34,7 +34,7 @@ TEST(StoreFileKill, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
 
         const std::string content = ReadBytes(list);
         EXPECT_TRUE(content == first || content == second) << "a file of " << content.size() << " bytes";
-        for (const std::string& stray : spine_test::FilesIn(program + "config\\", "Script.cfg.*.tmp")) {
+        for (const std::string& stray : spine_test::FilesIn(program + "config\\", "*.tmp")) {
             ++killsDuringAWrite;
             DeleteFileA((program + "config\\" + stray).c_str());
         }
