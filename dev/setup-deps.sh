@@ -115,7 +115,8 @@ build_jsoncpp() {
 
 build_minizip() {
   # zlib itself is Debian's mingw package; its contrib/minizip ships only autotools files, so it
-  # gets a small CMakeLists that mirrors its Makefile.am.
+  # gets a small CMakeLists that mirrors its Makefile.am: the library, and its tools miniunz.exe
+  # and minizip.exe as tool\ of the prefix.
   local s
   s=$(unpack_source zlib)
   cat >"$s/contrib/minizip/CMakeLists.txt" <<'CMAKE'
@@ -139,6 +140,15 @@ find_dependency(ZLIB)
 include(\"\${CMAKE_CURRENT_LIST_DIR}/minizipTargets.cmake\")
 ")
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/minizipConfig.cmake DESTINATION lib/cmake/minizip)
+# minizip's own command-line tools, the point of comparison of the package import benchmark.
+add_executable(miniunz miniunz.c)
+add_executable(minizip_tool minizip.c)
+set_target_properties(minizip_tool PROPERTIES OUTPUT_NAME minizip)
+foreach(tool miniunz minizip_tool)
+  target_link_libraries(${tool} PRIVATE minizip)
+  target_link_options(${tool} PRIVATE -static)
+endforeach()
+install(TARGETS miniunz minizip_tool RUNTIME DESTINATION tool)
 CMAKE
   cmake_build "$s/contrib/minizip"
 }

@@ -1,4 +1,4 @@
-// MakeFolderTree: creating nested folders, and what it refuses.
+// MakeFolderTree and RemoveFolderTree: creating nested folders, removing them, what they refuse.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -58,6 +58,33 @@ TEST(FolderTree, FileInTheWayFails) {
     std::ofstream(base + "\\plain").put('x');
     EXPECT_FALSE(MakeFolderTree(base + "\\plain\\below"));
     EXPECT_FALSE(MakeFolderTree(base + "\\plain"));
+}
+
+TEST(FolderTree, RemovesATreeWithReadOnlyAndWideNamedFilesButNotWhatALinkPointsTo) {
+    const std::string base = WorkDir() + "\\treeremove" + std::to_string(GetTickCount64());
+    ASSERT_TRUE(MakeFolderTree(base + "\\doomed\\a\\b"));
+    ASSERT_TRUE(MakeFolderTree(base + "\\kept"));
+    std::ofstream(base + "\\kept\\keep.txt").put('k');
+    std::ofstream(base + "\\doomed\\a\\b\\deep.txt").put('d');
+    const std::string readOnly = base + "\\doomed\\a\\ro.txt";
+    std::ofstream(readOnly).put('r');
+    ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    // A name outside the ANSI code page (Hangul) inside the tree.
+    const std::wstring wideName = std::wstring(L"\\\\?\\") + std::wstring(base.begin(), base.end()) + L"\\doomed\\\uD55C.txt";
+    HANDLE file = CreateFileW(wideName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    // A link to a folder outside the tree: the link goes, the folder it points to stays whole.
+    const std::string link = base + "\\doomed\\link";
+    const bool linked = CreateSymbolicLinkA(link.c_str(), (base + "\\kept").c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) != 0;
+
+    EXPECT_TRUE(RemoveFolderTree(base + "\\doomed\\"));
+    EXPECT_EQ(GetFileAttributesA((base + "\\doomed").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(IsFolder(base + "\\kept"));
+    EXPECT_NE(GetFileAttributesA((base + "\\kept\\keep.txt").c_str()), INVALID_FILE_ATTRIBUTES) << "linked " << linked;
+    EXPECT_TRUE(RemoveFolderTree(base + "\\doomed"));  // nothing there: nothing to do
+    EXPECT_FALSE(RemoveFolderTree("C:"));
+    EXPECT_FALSE(RemoveFolderTree(base + "\\kept\\keep.txt"));  // a file is no folder
 }
 
 TEST(ProgramDir, IsTheFolderOfTheRunningExecutable) {
