@@ -3,13 +3,13 @@
 
 #include <windows.h>
 
-#include <minizip/iowin32.h>
 #include <minizip/unzip.h>
 
 #include <memory>
 #include <set>
 
 #include "common/handle.h"
+#include "scripts/archive_read_file.h"
 #include "scripts/package_entry_name.h"
 #include "ui/code_page.h"
 
@@ -26,7 +26,7 @@ using UnzHandle = std::unique_ptr<void, UnzCloser>;
 // Opens the archive through the system's wide-character file calls, so that any path works.
 UnzHandle OpenArchive(const std::wstring& path) {
     zlib_filefunc64_def functions;
-    fill_win32_filefunc64W(&functions);
+    FillBufferedReadFunctions(&functions);
     return UnzHandle(unzOpen2_64(path.c_str(), &functions));
 }
 

@@ -1,8 +1,9 @@
 // Writing side of package archives: a new archive from files on disk.
 #include <windows.h>
 
-#include <minizip/iowin32.h>
 #include <minizip/zip.h>
+// after zip.h: it needs zlib's declarations
+#include <minizip/iowin32.h>
 
 #include <vector>
 

@@ -12,6 +12,12 @@
 // Two re-entrant locks: the list lock (scripts) and the configuration lock (run configurations);
 // a thread that needs both takes the list lock first.
 //
+// Between processes: every program of the folder may run the store at once. Installing and
+// removing scripts (ImportPackage, DeleteScript) hold the store's named process lock
+// (scripts/store_process_lock.h) from the first file they touch to the save, and read the list
+// file again under it before changing the list, so two processes that install at the same time
+// both end up in the file. Other changes save this process's list as it is.
+//
 // The members are defined in several files: script_manager.cpp (construction, paths, load and
 // save, lookups), script_versions.cpp (version comparison, update flags, market verdicts),
 // run_configs.cpp (run configurations), script_import.cpp (ImportPackage, DeleteScript) and the
@@ -21,40 +27,19 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <mutex>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "protocol/script_info.h"  // ScriptInfo, ScriptType: shared with the phone connection
 #include "scripts/market_record.h"
 #include "scripts/store_file.h"
 
 class CTaskManager;
 class MarketDownloadStore;
-
-// Origin of a script, stored as a number in "Type".
-enum class ScriptType : int {
-    Web = 0,       // from the recommended list; package in userScriptDir
-    Local = 1,     // imported from a local file; package in localScriptDir
-    QrImport = 2,  // imported through a QR code; package in userScriptDir
-    Market = 3,    // from the script market; package in userScriptDir
-};
-
-// One installed script. The last four fields live only as long as the process: the update
-// checks set them again at every start.
-struct ScriptInfo {
-    std::string ScriptName;  // display name
-    std::string FileName;    // base name of the package files (the UUID for imported scripts)
-    std::string UUID;        // identity in the store; unique
-    int Type = static_cast<int>(ScriptType::Local);  // ScriptType value
-    int WebID = -1;          // id on the script service; -1: none
-    std::string Version;     // installed version, dotted ("1.0.0")
-    bool updateAvailable = false;  // the service offers a newer version
-    bool unavailable = false;      // the service no longer offers the script
-    std::string newVersion;        // version the service offers
-    std::string downloadUrl;       // address of the newer package
-};
 
 // One named run configuration of a script.
 struct RunConfig {
@@ -150,6 +135,9 @@ public:
                        int type, bool isUpdate, int serviceId, const std::string& version);
     // Removes the script with its package files and its run configurations; true when found.
     bool DeleteScript(const std::string& uuid);
+    // The pause between attempts to replace a package UI file that another program holds open
+    // (1 s by default; ImportPackage tries 100 more times). Tests put a hand clock here.
+    void SetLockedFileWait(std::function<void(DWORD milliseconds)> wait) { lockedFileWait_ = std::move(wait); }
 
     // ---- run configurations (configuration lock) --------------------------------------------------
     // Adds an entry `name` with a fresh file name and copies the package UI file to its UI path;
@@ -224,6 +212,10 @@ private:
     RunConfig* FindRunConfigLocked(const std::string& scriptId, const std::string& name);
 
     void LoadScriptList();
+    // Reads the list file again (another process may have changed it), keeping the fields that
+    // are not persisted by UUID. Caller holds the list lock and the store's process lock
+    // (scripts/store_process_lock.h).
+    void ReloadScriptListLocked();
     void LoadRunConfigs();
     void LoadSettingIndexes();
 
@@ -240,6 +232,8 @@ private:
     std::vector<ScriptInfo> scripts_;
     // Script identifier (UUID) -> its entries in insertion order.
     std::map<std::string, std::vector<RunConfig>> runConfigs_;
+
+    std::function<void(DWORD)> lockedFileWait_;  // empty: Sleep
 
     CTaskManager* taskStore_ = nullptr;           // borrowed; null: CTaskManager::GetInstance()
     MarketDownloadStore* marketStore_ = nullptr;  // borrowed; null: MarketDownloadStore::GetInstance()

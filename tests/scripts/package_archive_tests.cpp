@@ -5,16 +5,21 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "common/folder_tree.h"
+#include "import_test_support.h"
 #include "process_support.h"
 #include "scripts/package_archive.h"
 #include "zip_maker.h"
 
 using namespace package_archive;
+using import_test::ReadWide;
+using import_test::Tree;
+using import_test::Wide;
 using spine_test::FileExists;
 using spine_test::FreshFolder;
 using spine_test::ReadWholeFile;
@@ -29,44 +34,6 @@ const std::string kFaceGbk = "\xBD\xE7\xC3\xE6";
 const std::string kFaceUtf8 = "\xE7\x95\x8C\xE9\x9D\xA2";
 const std::wstring kScriptWide = L"\u811A\u672C";
 const std::wstring kFaceWide = L"\u754C\u9762";
-
-std::wstring Wide(const std::string& ascii) {
-    return std::wstring(ascii.begin(), ascii.end());
-}
-
-std::string ReadWide(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<missing>";
-    std::string bytes;
-    char buffer[65536];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0) bytes.append(buffer, read);
-    CloseHandle(file);
-    return bytes;
-}
-
-// Every file and folder below `folder` (relative names, "\" separators), sorted.
-void ListTree(const std::wstring& folder, const std::wstring& prefix, std::vector<std::wstring>* out) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..") continue;
-        out->push_back(prefix + name);
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ListTree(folder + L"\\" + name, prefix + name + L"\\", out);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-}
-
-std::vector<std::wstring> Tree(const std::string& folder) {
-    std::vector<std::wstring> names;
-    std::string trimmed = folder;
-    if (!trimmed.empty() && trimmed.back() == '\\') trimmed.pop_back();
-    ListTree(Wide(trimmed), L"", &names);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 ZipEntry Entry(const std::string& name, const std::string& content = "x", bool utf8 = false) {
     ZipEntry entry;
@@ -193,7 +160,7 @@ TEST(PackageArchive, RefusesWhatIsNoArchiveAndDamagedArchives) {
     ZipEntry locked = Entry("secret.lc", "hidden");
     locked.password = "pw";
     ASSERT_TRUE(zip_test::MakeZip(folder + "locked.kzsp", {locked}));
-    RemoveDirectoryA((out).c_str());
+    RemoveFolderTree(out);
     CreateDirectoryA(out.c_str(), nullptr);
     EXPECT_EQ(ExtractAll(folder + "locked.kzsp", out), ExtractStatus::Encrypted);
     EXPECT_TRUE(Tree(out).empty());
@@ -277,10 +244,10 @@ TEST(PackageArchive, TenThousandEntriesComeOutWhole) {
     EXPECT_EQ(ReadWholeFile(out + "d49\\f9999.txt"), "9999");
     ExtractLimits few;
     few.maxEntries = 5000;
-    RemoveFolderTree(folder + "out");
-    CreateDirectoryA(out.c_str(), nullptr);
-    EXPECT_EQ(ExtractAll(zip, out, few), ExtractStatus::TooManyEntries);
-    EXPECT_TRUE(Tree(out).empty());
+    const std::string out2 = folder + "out2\\";
+    ASSERT_TRUE(CreateDirectoryA(out2.c_str(), nullptr));
+    EXPECT_EQ(ExtractAll(zip, out2, few), ExtractStatus::TooManyEntries);
+    EXPECT_TRUE(Tree(out2).empty());
 }
 
 TEST(PackageArchive, WritesMembersUnderTheirNamesReadableByMinizipAnd7Zip) {
