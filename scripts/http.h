@@ -101,9 +101,10 @@ public:
     static std::string ToUtf8(const std::string& ansiText);
     static std::string FromUtf8(const std::string& utf8Text);
 
-    // The enterprise service wants its request data and answers enciphered. This client has no
-    // cipher for it: requests go out with an empty data value and every enciphered answer reads
-    // as the empty text, which callers treat like an answer that does not parse.
+    // The enterprise service wants its request data and answers enciphered: Blowfish under the
+    // process's key (config\service.ini), as upper-case hexadecimal (scripts/enterprise_cipher.h).
+    // An answer that does not decipher reads as the empty text, which callers treat like an
+    // answer that does not parse.
     static std::string EncipherRequest(const std::string& plaintext);
     static std::string DecipherAnswer(const std::string& dataText);
 

@@ -1,6 +1,8 @@
 // The text operations of CHttp: URL encoding, the code page conversions (ui/code_page.h) and the
-// (absent) enterprise cipher.
+// enterprise cipher under the process's key (scripts/enterprise_cipher.h).
+#include "scripts/enterprise_cipher.h"
 #include "scripts/http.h"
+#include "scripts/service_config.h"
 #include "ui/code_page.h"
 
 namespace {
@@ -39,10 +41,10 @@ std::string CHttp::FromUtf8(const std::string& utf8Text) {
     return code_page::Utf8ToAnsi(utf8Text);
 }
 
-std::string CHttp::EncipherRequest(const std::string& /*plaintext*/) {
-    return std::string();
+std::string CHttp::EncipherRequest(const std::string& plaintext) {
+    return EncipherEnterpriseText(ServiceSettingsOfProgram().enterpriseCipherKey, plaintext);
 }
 
-std::string CHttp::DecipherAnswer(const std::string& /*dataText*/) {
-    return std::string();
+std::string CHttp::DecipherAnswer(const std::string& dataText) {
+    return DecipherEnterpriseText(ServiceSettingsOfProgram().enterpriseCipherKey, dataText);
 }

@@ -42,14 +42,17 @@ EnterpriseAnswer DecodeEnterpriseAnswer(const std::string& answer) {
 ServiceScriptInfo ReadScriptInfo(const cJSON* answer) {
     ServiceScriptInfo info;
     const cJSON* data = JsonMember(answer, "Data");
-    if (!cJSON_IsObject(data) || !JsonTextIfPresent(data, "Id", info.id)) return info;
-    info.known = true;
+    if (!cJSON_IsObject(data)) return info;
+    info.dataObject = true;
+    info.known = JsonTextIfPresent(data, "Id", info.id);
+    const cJSON* version = JsonMember(data, "Version");
+    info.hasVersion = JsonTextIfPresent(data, "Version", info.version);
+    info.versionMissing = version == nullptr || cJSON_IsNull(version);
+    info.hasDownloadUrl = JsonTextIfPresent(data, "DownloadUrl", info.downloadUrl);
     info.scriptName = JsonText(data, "ScriptName");
-    info.version = JsonText(data, "Version");
     info.introduce = JsonText(data, "Introduce");
     info.scriptSize = JsonText(data, "ScriptSize");
     info.date = JsonText(data, "Date");
-    info.downloadUrl = JsonText(data, "DownloadUrl");
     const cJSON* resolutions = JsonMember(data, "Resolutions");
     if (cJSON_IsArray(resolutions)) {
         for (const cJSON* element = resolutions->child; element; element = element->next) {

@@ -15,7 +15,7 @@ JsonPtr DecodePublicAnswer(const std::string& answer);
 enum class EnterpriseAnswerState {
     NotJson,       // the outer answer does not parse
     NoDataText,    // the outer object has no text member "Data"
-    InnerNotJson,  // the deciphered "Data" does not parse (always so without a cipher)
+    InnerNotJson,  // the deciphered "Data" does not parse (or did not decipher at all)
     Decoded,       // `inner` holds the inner object
 };
 struct EnterpriseAnswer {
@@ -30,7 +30,13 @@ JsonPtr DecodeEnterprisePlaintext(const std::string& utf8Plaintext);
 
 // ---- GetScriptInfo -------------------------------------------------------------------------------
 struct ServiceScriptInfo {
-    bool known = false;  // the "Data" object has an "Id" text: the service knows the script
+    bool known = false;       // the "Data" object has an "Id" text: the service knows the script
+    bool dataObject = false;  // "Data" is an object (the texts below are read only then)
+    bool hasVersion = false;  // "Version" is a text
+    // "Version" is absent (or null): the service has no version of the script to offer. A
+    // "Version" of another kind is a broken answer, not a withdrawn script.
+    bool versionMissing = false;
+    bool hasDownloadUrl = false;  // "DownloadUrl" is a text
     std::string id, scriptName, version, introduce, scriptSize, date, downloadUrl;
     std::vector<std::string> resolutions;  // the text elements of "Resolutions"
 };

@@ -89,9 +89,4 @@ TEST(ToUtf8, BrokenInputKeepsTheGoodParts) {
     }
 }
 
-TEST(Cipher, EnterpriseCipherGivesEmptyTexts) {
-    EXPECT_EQ(CHttp::EncipherRequest("{\"ids\":\"1,2\"}"), "");
-    EXPECT_EQ(CHttp::DecipherAnswer("U2FsdGVkX1+abc"), "");
-}
-
 }  // namespace

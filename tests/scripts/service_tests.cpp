@@ -1,6 +1,7 @@
 // The script services' wire texts: exact URLs and bodies per endpoint, answer decoding with
 // case-insensitive members and broken answers, the address file, and the requests as the local
 // server receives them.
+#include "scripts/enterprise_cipher.h"
 #include "scripts/http.h"
 #include "scripts/service_answers.h"
 #include "scripts/service_config.h"
@@ -28,6 +29,11 @@ TEST(ServiceRequests, RequestObjectsAreCompactJsonInMemberOrder) {
     EXPECT_EQ(CurrentAccount(), "");
 }
 
+// The data text of a request under the process's key (the cipher has tests of its own).
+std::string Enciphered(const std::string& utf8Json) {
+    return EncipherEnterpriseText(ServiceSettingsOfProgram().enterpriseCipherKey, utf8Json);
+}
+
 TEST(ServiceRequests, UrlsAndBodiesPerEndpoint) {
     struct Case {
         std::string built;
@@ -38,14 +44,17 @@ TEST(ServiceRequests, UrlsAndBodiesPerEndpoint) {
         {ScriptInfoUrl(kBase, "1024"), kBase + "/api/GetScriptInfo?Data={\"ScriptId\":\"1024\"}"},
         {ScriptInfoUrl(kBase, kScriptGbk),
          kBase + "/api/GetScriptInfo?Data={\"ScriptId\":\"" + kScriptUtf8 + "\"}"},
-        // Enterprise service: the enciphered data is empty, so the URLs end with "data=".
-        {RecommendScriptVersionUrl(kBase, "1,2,3"), kBase + "/api/DES_GetRecommendScriptVersion?data="},
-        {ShareScriptVersionUrl(kBase, "7,8"), kBase + "/api/DES_GetShareScriptVersion?data="},
-        {SetRecommendScriptCountUrl(kBase, "5"), kBase + "/api/DES_SetRecommendScriptCount?data="},
+        // Enterprise service: the enciphered data follows "data=" (its text form needs no escaping).
+        {RecommendScriptVersionUrl(kBase, "1,2,3"),
+         kBase + "/api/DES_GetRecommendScriptVersion?data=" + Enciphered("{\"ids\":\"1,2,3\"}")},
+        {ShareScriptVersionUrl(kBase, "7,8"),
+         kBase + "/api/DES_GetShareScriptVersion?data=" + Enciphered("{\"scriptids\":\"7,8\"}")},
+        {SetRecommendScriptCountUrl(kBase, "5"),
+         kBase + "/api/DES_SetRecommendScriptCount?data=" + Enciphered("{\"id\":\"5\",\"type\":\"1\"}")},
         {SetShareScriptCountUrl(kBase), kBase + "/api/DES_SetShareScriptCount"},
-        {SetShareScriptCountBody("9", kPhoneGbk), ""},
+        {SetShareScriptCountBody("9", kPhoneGbk), Enciphered("{\"scriptid\":\"9\",\"phone\":\"" + kPhoneUtf8 + "\"}")},
         {GetDateTimeUrl(kBase), kBase + "/api/DES_GetDateTime"},
-        {EnterpriseData("{\"ids\":\"1\"}"), ""},
+        {EnterpriseData("{\"ids\":\"1\"}"), Enciphered("{\"ids\":\"1\"}")},
     };
     for (const Case& c : cases) EXPECT_EQ(c.built, c.expected);
 }
@@ -108,7 +117,7 @@ TEST(ServiceAnswers, EnterpriseEnvelopeStates) {
         {"{}", EnterpriseAnswerState::NoDataText},
         {"{\"Data\":5}", EnterpriseAnswerState::NoDataText},
         {"{\"Data\":{\"Code\":1}}", EnterpriseAnswerState::NoDataText},
-        // Without a cipher every enciphered text reads as empty, which does not parse.
+        // Texts that are not the cipher's hexadecimal form read as empty, which does not parse.
         {"{\"data\":\"U2FsdGVkX1+abc\"}", EnterpriseAnswerState::InnerNotJson},
         {"{\"Data\":\"{\\\"Code\\\":0}\"}", EnterpriseAnswerState::InnerNotJson},
     };
@@ -189,7 +198,9 @@ TEST(ServiceAnswers, RecommendVersionsAndDateTime) {
     EXPECT_EQ(versions[1].id, "4");
     EXPECT_TRUE(ReadRecommendVersions(nullptr).empty());
 
-    // The time is the deciphered "Data" text: empty without a cipher, and for broken answers.
+    // The time is the deciphered "Data" text: empty for texts that do not decipher, and for
+    // broken answers.
+    EXPECT_EQ(ReadDateTime("{\"Data\":\"" + Enciphered("2026-12-13 05:38:07") + "\"}"), "2026-12-13 05:38:07");
     EXPECT_EQ(ReadDateTime("{\"Data\":\"ZW5jaXBoZXJlZA==\"}"), "");
     EXPECT_EQ(ReadDateTime("garbage"), "");
     EXPECT_EQ(ReadDateTime("{\"Data\":12}"), "");
@@ -259,13 +270,13 @@ TEST(ServiceOnTheWire, RequestsArriveAsBuilt) {
 
     ASSERT_TRUE(
         CHttp::GetInstance().HttpGet(ShareScriptVersionUrl(base, "7,8"), answer, code, "", 30000, ""));
-    EXPECT_EQ(FirstLine(answer), "GET /api/DES_GetShareScriptVersion?data=");
+    EXPECT_EQ(FirstLine(answer), "GET /api/DES_GetShareScriptVersion?data=" + Enciphered("{\"scriptids\":\"7,8\"}"));
 
-    ASSERT_TRUE(CHttp::GetInstance().HttpPost(SetShareScriptCountUrl(base), answer,
-                                              SetShareScriptCountBody("9", CurrentAccount()), code, "",
-                                              30000));
+    const std::string body = SetShareScriptCountBody("9", CurrentAccount());
+    ASSERT_TRUE(CHttp::GetInstance().HttpPost(SetShareScriptCountUrl(base), answer, body, code, "", 30000));
     EXPECT_EQ(FirstLine(answer), "POST /api/DES_SetShareScriptCount");
-    EXPECT_NE(answer.find("\nContent-Length: 0\n"), std::string::npos) << answer;
+    EXPECT_EQ(body, Enciphered("{\"scriptid\":\"9\",\"phone\":\"\"}"));
+    EXPECT_NE(answer.find("\nContent-Length: " + std::to_string(body.size()) + "\n"), std::string::npos) << answer;
 }
 
 TEST(ServiceOnTheWire, Utf8AnswerDecodesToSystemCodePageText) {
