@@ -135,7 +135,8 @@ bool ScriptService::RequestPlaintext(const std::string& endpoint, const standin:
     if (endpoint == "DES_GetDateTime") return true;  // asks with no data
     const std::string data = request.method == "POST" ? request.body : standin::QueryParameter(request.query, "data");
     *text = DecipherEnterpriseText(cipherKey_, standin::PercentDecode(data, true));
-    return !text->empty();
+    // Under another key the blocks decipher to bytes that are no JSON.
+    return ParseJson(*text) != nullptr;
 }
 
 void ScriptService::Api(SOCKET s, const std::string& endpoint, const standin::HttpRequest& request,

@@ -28,7 +28,7 @@ private:
     void Package(SOCKET s, const standin::HttpRequest& request, const Fault& fault);
     void Api(SOCKET s, const std::string& endpoint, const standin::HttpRequest& request, const Fault& fault);
     // The request's plaintext: the public "Data" JSON, or the deciphered enterprise data; false
-    // when enterprise data came but does not decipher.
+    // when the enterprise data does not decipher to JSON (missing, cut, or under another key).
     bool RequestPlaintext(const std::string& endpoint, const standin::HttpRequest& request, std::string* text) const;
     void Note(const std::string& endpoint, const std::string& method, const std::string& data);
 

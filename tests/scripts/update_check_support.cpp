@@ -108,4 +108,9 @@ void WriteFixtures(const std::string& json) {
     WriteFile(CurrentFolder() + "service\\service.json", json);
 }
 
+void WritePackageFixture(const std::string& name, const std::string& bytes) {
+    MakeFolderTree(CurrentFolder() + "service\\packages\\");
+    WriteFile(CurrentFolder() + "service\\packages\\" + name, bytes);
+}
+
 }  // namespace update_test

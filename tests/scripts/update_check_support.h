@@ -41,5 +41,7 @@ ScriptServiceProcess& Service();
 void AimAtService(unsigned timeoutMs = 30000);
 // The fixture file of the stand-in (UTF-8 JSON; "{base}" is the service's own address).
 void WriteFixtures(const std::string& json);
+// A package file the stand-in serves at /packages/NAME.
+void WritePackageFixture(const std::string& name, const std::string& bytes);
 
 }  // namespace update_test
