@@ -1,8 +1,11 @@
 // The enterprise data cipher: Blowfish blocks against the published ECB set, the framing (text,
 // zero byte, zero bytes to the block size, upper-case hexadecimal) against blocks written out by
 // hand and against texts enciphered by a second implementation, and the key from the service file.
+#include <cstdint>
+
 #include "scripts/enterprise_cipher.h"
 #include "scripts/http.h"
+#include "scripts/service_answers.h"
 #include "scripts/service_config.h"
 #include "http_test_support.h"
 
@@ -136,6 +139,53 @@ TEST(EnterpriseCipher, TheClientUsesTheProcessKey) {
     UseServiceSettings(builtIn);
     EXPECT_EQ(CHttp::EncipherRequest(kKnownTexts[0].utf8), kKnownTexts[0].data);
     UseServiceSettings(before);
+}
+
+}  // namespace
+
+namespace {
+
+// Seeded random answers through the readers of the service answers: mutated enciphered answers,
+// mutated public answers and plain random bytes. Nothing may crash, and a data text that is not
+// whole blocks of hexadecimal digits never deciphers to anything.
+TEST(EnterpriseCipher, RandomAnswersAreReadWithoutHarm) {
+    const std::string key = kDefaultEnterpriseCipherKey;
+    const std::string inner =
+        "{\"Code\":1,\"Count\":\"1\",\"Data\":[{\"ScriptId\":\"7\",\"ScriptVersion\":\"1.0\",\"Id\":\"7\","
+        "\"DownLoadUrl\":\"http://d/7\"}]}";
+    const std::string enterprise = "{\"Code\":1,\"Msg\":\"\",\"Data\":\"" + EncipherEnterpriseText(key, inner) + "\"}";
+    const std::string publicAnswer =
+        "{\"Code\":1,\"Data\":{\"Id\":\"7\",\"Version\":\"1.0\",\"DownloadUrl\":\"http://d/7\",\"Resolutions\":[\"a\"]}}";
+    uint32_t state = 20261213;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    const char kAlphabet[] = "0123456789ABCDEFabcdef{}[]\":,\\ xG\x80\xFF";
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = round % 3 == 0 ? enterprise : round % 3 == 1 ? publicAnswer : std::string();
+        if (text.empty()) {
+            text.resize(next() % 200);
+            for (char& c : text) c = static_cast<char>(next());
+        }
+        const int edits = 1 + static_cast<int>(next() % 6);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            const size_t at = next() % text.size();
+            switch (next() % 4) {
+                case 0: text[at] = kAlphabet[next() % (sizeof(kAlphabet) - 1)]; break;
+                case 1: text.erase(at, 1 + next() % 8); break;
+                case 2: text.insert(at, 1, kAlphabet[next() % (sizeof(kAlphabet) - 1)]); break;
+                default: text.resize(at); break;
+            }
+        }
+        const EnterpriseAnswer decoded = DecodeEnterpriseAnswer(text);
+        ReadRecommendVersions(decoded.inner.get());
+        ReadShareVersions(decoded.inner.get());
+        const JsonPtr parsed = DecodePublicAnswer(text);
+        ReadScriptInfo(parsed.get());
+        ReadDateTime(text);
+        if (text.size() % 16 != 0) EXPECT_EQ(DecipherEnterpriseText(key, text), "") << round;
+    }
 }
 
 }  // namespace
