@@ -6,6 +6,7 @@
 // calling this function.
 #pragma once
 
+#include "protocol/connection_manager.h"  // kScriptNoticeAdded, kScriptNoticeDeleted
 #include "protocol/script_info.h"
 
 // Hands a copy of `script` and the action (kScriptNoticeAdded 0, kScriptNoticeDeleted 1) to
