@@ -22,11 +22,13 @@
 #include <thread>
 
 #include "codecs/blowfish.h"
+#include "protocol/http_server.h"
 #include "protocol/net_io.h"
 
 namespace {
 
 std::string g_key;  // code page 936 bytes
+constexpr size_t kMaxBody = 64u << 20;
 
 std::string Convert(const std::string& bytes, UINT from, UINT to) {
     if (bytes.empty()) return bytes;
@@ -55,11 +57,7 @@ std::string PercentEncode(const std::string& bytes) {
 }
 
 std::string QueryValue(const std::string& query, const std::string& name) {
-    const std::string whole = "&" + query;
-    const size_t at = whole.find("&" + name + "=");
-    if (at == std::string::npos) return std::string();
-    const size_t start = at + name.size() + 2;
-    return whole.substr(start, whole.find('&', start) - start);
+    return standin::QueryParameter(query, name);
 }
 
 void Answer(const std::string& query, const std::string& head, const std::string& body, int& status,
@@ -118,42 +116,12 @@ void Answer(const std::string& query, const std::string& head, const std::string
 void Serve(SOCKET s) {
     standin::SocketHandle socket(s);
     // A client that never finishes its request (one speaking TLS, say) is dropped after 5 s.
-    DWORD timeout = 5000;
-    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof(timeout));
-    std::string request;
-    char chunk[65536];
-    size_t headEnd;
-    while ((headEnd = request.find("\r\n\r\n")) == std::string::npos && request.size() < 65536) {
-        const int n = recv(s, chunk, sizeof(chunk), 0);
-        if (n <= 0) return;
-        request.append(chunk, n);
-    }
-    if (headEnd == std::string::npos) return;
-    const std::string head = request.substr(0, headEnd);
-    std::string lower = head;
-    for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    size_t length = 0;
-    const size_t field = lower.find("\r\ncontent-length:");
-    if (field != std::string::npos) length = strtoul(head.c_str() + field + 17, nullptr, 10);
-    std::string body = request.substr(headEnd + 4);
-    while (body.size() < length) {
-        const int n = recv(s, chunk, sizeof(chunk), 0);
-        if (n <= 0) return;
-        body.append(chunk, n);
-    }
-    body.resize(length);
-    const size_t space = head.find(' '), end = head.find(' ', space + 1);
-    const std::string target = head.substr(space + 1, end - space - 1);
-    const size_t question = target.find('?');
-    const std::string query = question == std::string::npos ? "" : target.substr(question + 1);
+    standin::HttpRequest request;
+    if (!standin::ReadHttpRequest(s, kMaxBody, 5000, &request)) return;
     int status = 200;
     std::string reply;
-    Answer(query, head, body, status, reply);
-    const std::string response =
-        "HTTP/1.1 " + std::to_string(status) + " Answer\r\nContent-Type: text/plain\r\n" +
-        "Content-Length: " + std::to_string(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply;
-    standin::SendAll(s, response.data(), response.size());
-    shutdown(s, SD_SEND);
+    Answer(request.query, request.head, request.body, status, reply);
+    standin::SendHttpResponse(s, status, "Answer", "text/plain", reply);
 }
 
 }  // namespace
