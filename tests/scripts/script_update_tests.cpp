@@ -184,7 +184,7 @@ private:
 
 TEST_F(UpdateCheckTest, FailedBatchIsLoggedWithItsCode) {
     LogScope log;
-    ASSERT_TRUE(log.WaitFor("") && CMainLog::Get()->Enabled());
+    ASSERT_TRUE(CMainLog::Get() && CMainLog::Get()->Enabled());
     auto store = Store({{"web", "U-201", kWeb, 201, "1.0"}, {"qr", "U-101", kQr, 101, "1.0"}});
 
     // A refused status: the status is the code.
@@ -208,7 +208,10 @@ TEST_F(UpdateCheckTest, FailedBatchIsLoggedWithItsCode) {
     ASSERT_TRUE(Service().SetFault("DES_GetRecommendScriptVersion", "status", "404"));
     store->CheckScriptUpdat();
     ASSERT_TRUE(log.WaitFor("CheckScriptUpdat fail 404"));
-    EXPECT_EQ(log.Text().find("503"), std::string::npos) << log.Text();
+    const std::string text = log.Text();
+    size_t lines = 0;
+    for (size_t at = 0; (at = text.find("CheckScriptUpdat fail", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, 3u) << text;  // 500, 7 and 404: the refused GetScriptInfo left none
 }
 
 TEST_F(UpdateCheckTest, BrokenAnswersChangeNothing) {
