@@ -27,11 +27,16 @@ bool ReadMarketElement(const cJSON* element, MarketRecord& record, bool& damaged
     const struct {
         const char* name;
         std::string MarketRecord::*field;
-    } texts[] = {{"ScriptName", &MarketRecord::scriptName},         {"ScriptIntroduce", &MarketRecord::introduce},
-                 {"Author", &MarketRecord::author},                 {"ScriptVersion", &MarketRecord::installedVersion},
-                 {"ScriptResolution", &MarketRecord::resolution},   {"DownLoadUrl", &MarketRecord::downloadUrl},
-                 {"ScriptSize", &MarketRecord::size},               {"LastUpdateDate", &MarketRecord::lastUpdateDate},
-                 {"Phones", &MarketRecord::phones},                 {"UUID", &MarketRecord::uuid}};
+    } texts[] = {{"ScriptName", &MarketRecord::scriptName},
+                 {"ScriptIntroduce", &MarketRecord::introduce},
+                 {"Author", &MarketRecord::author},
+                 {"ScriptVersion", &MarketRecord::installedVersion},
+                 {"ScriptResolution", &MarketRecord::resolution},
+                 {"DownLoadUrl", &MarketRecord::downloadUrl},
+                 {"ScriptSize", &MarketRecord::size},
+                 {"LastUpdateDate", &MarketRecord::lastUpdateDate},
+                 {"Phones", &MarketRecord::phones},
+                 {"UUID", &MarketRecord::uuid}};
     for (const auto& text : texts) {
         const cJSON* member = JsonMember(element, text.name);
         if (cJSON_IsString(member)) {
@@ -60,17 +65,23 @@ bool ReadMarketElement(const cJSON* element, MarketRecord& record, bool& damaged
 
 MarketDownloadStore& MarketDownloadStore::GetInstance() {
     // Never destroyed: worker threads may still use it while the process ends.
-    static MarketDownloadStore* const instance = new MarketDownloadStore(ProgramDir(), CScriptManager::GetInstance());
+    static MarketDownloadStore* const instance =
+        new MarketDownloadStore(ProgramDir(), CScriptManager::GetInstance());
     return *instance;
 }
 
-MarketDownloadStore::MarketDownloadStore(const std::string& programDir, CScriptManager& scripts, AccountSource account)
-    : scripts_(scripts), account_(std::move(account)), file_(programDir + "config\\marketdownload.cfg", std::string()) {
+MarketDownloadStore::MarketDownloadStore(const std::string& programDir, CScriptManager& scripts,
+                                         AccountSource account)
+    : scripts_(scripts),
+      account_(std::move(account)),
+      file_(programDir + "config\\marketdownload.cfg", std::string()) {
     Load();
     StartVersionCheck(std::vector<std::string>());
 }
 
-std::string MarketDownloadStore::Account() const { return account_ ? account_() : CurrentAccount(); }
+std::string MarketDownloadStore::Account() const {
+    return account_ ? account_() : CurrentAccount();
+}
 
 void MarketDownloadStore::Load() {
     Lock lock(lock_);

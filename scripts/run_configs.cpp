@@ -17,7 +17,9 @@ bool FileExists(const std::string& path) {
     return GetFileAttributesW(code_page::AnsiToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void DeleteFileAnsi(const std::string& path) { DeleteFileW(code_page::AnsiToWide(path).c_str()); }
+void DeleteFileAnsi(const std::string& path) {
+    DeleteFileW(code_page::AnsiToWide(path).c_str());
+}
 
 }  // namespace
 
@@ -41,7 +43,8 @@ void CScriptManager::AddRunConfig(const std::string& scriptId, const std::string
         RunConfig entry;
         entry.name = name;
         entry.filename = NewIdentifier();
-        for (int draw = 0; draw < kMoreFileNameDraws && FileExists(localScriptDir_ + scriptId + entry.filename + ".uip");
+        for (int draw = 0;
+             draw < kMoreFileNameDraws && FileExists(localScriptDir_ + scriptId + entry.filename + ".uip");
              ++draw) {
             entry.filename = NewIdentifier();
         }

@@ -36,7 +36,8 @@ bool ReadScriptElement(const cJSON* element, ScriptInfo& info, bool& damaged) {
     const cJSON* fileName = JsonMember(element, "FileName");
     const cJSON* uuid = JsonMember(element, "UUID");
     const cJSON* type = JsonMember(element, "Type");
-    if (!cJSON_IsString(name) || !cJSON_IsString(fileName) || !cJSON_IsString(uuid) || !cJSON_IsNumber(type)) {
+    if (!cJSON_IsString(name) || !cJSON_IsString(fileName) || !cJSON_IsString(uuid) ||
+        !cJSON_IsNumber(type)) {
         return false;
     }
     info.ScriptName = name->valuestring;
@@ -46,7 +47,8 @@ bool ReadScriptElement(const cJSON* element, ScriptInfo& info, bool& damaged) {
     JsonTextIfPresent(element, "Version", info.Version);
     const cJSON* webId = JsonMember(element, "WebID");
     if (cJSON_IsNumber(webId)) info.WebID = JsonNumberToInt(webId->valuedouble);
-    if (!OptionalMemberOk(element, "Version", cJSON_IsString) || !OptionalMemberOk(element, "WebID", cJSON_IsNumber)) {
+    if (!OptionalMemberOk(element, "Version", cJSON_IsString) ||
+        !OptionalMemberOk(element, "WebID", cJSON_IsNumber)) {
         damaged = true;
     }
     return true;
@@ -72,7 +74,8 @@ RunConfig ReadRunConfigEntry(const cJSON* entry, bool& damaged) {
             }
         }
     }
-    if (!OptionalMemberOk(entry, "name", cJSON_IsString) || !OptionalMemberOk(entry, "filename", cJSON_IsString) ||
+    if (!OptionalMemberOk(entry, "name", cJSON_IsString) ||
+        !OptionalMemberOk(entry, "filename", cJSON_IsString) ||
         !OptionalMemberOk(entry, "device", cJSON_IsArray)) {
         damaged = true;
     }
@@ -107,8 +110,9 @@ std::string NewIdentifier() {
     }
     char text[40];
     std::snprintf(text, sizeof(text), "%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X",
-                  static_cast<unsigned long>(guid.Data1), guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1],
-                  guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
+                  static_cast<unsigned long>(guid.Data1), guid.Data2, guid.Data3, guid.Data4[0],
+                  guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6],
+                  guid.Data4[7]);
     return text;
 }
 
@@ -129,12 +133,15 @@ CScriptManager::CScriptManager(const std::string& programDir, const std::string&
         MakeFolderTree(userScriptDir_);
         const std::wstring folder = code_page::AnsiToWide(userScriptDir_);
         const DWORD attributes = GetFileAttributesW(folder.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(folder.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
+        if (attributes != INVALID_FILE_ATTRIBUTES)
+            SetFileAttributesW(folder.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
     }
     DeserializationImp();
 }
 
-CTaskManager& CScriptManager::TaskStore() { return taskStore_ ? *taskStore_ : CTaskManager::GetInstance(); }
+CTaskManager& CScriptManager::TaskStore() {
+    return taskStore_ ? *taskStore_ : CTaskManager::GetInstance();
+}
 
 MarketDownloadStore& CScriptManager::MarketStore() {
     return marketStore_ ? *marketStore_ : MarketDownloadStore::GetInstance();
@@ -192,7 +199,9 @@ void CScriptManager::LoadRunConfigs() {
         }
         std::vector<RunConfig>& entries = runConfigs_[scriptId->valuestring];
         const cJSON* entry = nullptr;
-        cJSON_ArrayForEach(entry, info) { entries.push_back(ReadRunConfigEntry(entry, damaged)); }
+        cJSON_ArrayForEach(entry, info) {
+            entries.push_back(ReadRunConfigEntry(entry, damaged));
+        }
     }
     if (damaged) configFile_.NoteDamage();
 }
@@ -252,7 +261,8 @@ bool CScriptManager::SaveRunConfigs() {
             cJSON_AddStringToObject(item, "name", entry.name.c_str());
             cJSON_AddStringToObject(item, "filename", entry.filename.c_str());
             cJSON* devices = cJSON_AddArrayToObject(item, "device");
-            for (const std::string& device : entry.device) cJSON_AddItemToArray(devices, cJSON_CreateString(device.c_str()));
+            for (const std::string& device : entry.device)
+                cJSON_AddItemToArray(devices, cJSON_CreateString(device.c_str()));
             cJSON_AddItemToArray(info, item);
         }
         cJSON_AddItemToArray(array.get(), object);
@@ -261,6 +271,8 @@ bool CScriptManager::SaveRunConfigs() {
 }
 
 bool CScriptManager::SaveSettingIndexes() {
+    // The UI thread and a saving worker may both get here.
+    std::lock_guard<std::mutex> saving(indexFileLock_);
     JsonPtr object(cJSON_CreateObject());
     cJSON_AddNumberToObject(object.get(), "ExecSettingIndex", ExecSettingIndex);
     cJSON_AddNumberToObject(object.get(), "SortSettingIndex", SortSettingIndex);
@@ -321,8 +333,9 @@ void CScriptManager::GetOtherScriptNames(const std::string& name, std::vector<st
     }
 }
 
-bool CScriptManager::GetScriptFilePaths(const std::string& uuid, const std::string& part1, const std::string& part2,
-                                        std::string& packagePath, std::string& uiPath) {
+bool CScriptManager::GetScriptFilePaths(const std::string& uuid, const std::string& part1,
+                                        const std::string& part2, std::string& packagePath,
+                                        std::string& uiPath) {
     Lock list(listLock_);
     const ScriptInfo* script = FindByUuidLocked(uuid);
     if (!script) return false;

@@ -43,9 +43,9 @@ class MarketDownloadStore;
 
 // One named run configuration of a script.
 struct RunConfig {
-    std::string name;                // unique within the script
-    std::string filename;            // the part of the UI file name after the script identifier
-    std::set<std::string> device;    // device identifiers, ascending byte order
+    std::string name;              // unique within the script
+    std::string filename;          // the part of the UI file name after the script identifier
+    std::set<std::string> device;  // device identifiers, ascending byte order
 };
 
 // A dotted version: the first four pieces as decimal numbers, missing pieces 0.
@@ -137,7 +137,9 @@ public:
     bool DeleteScript(const std::string& uuid);
     // The pause between attempts to replace a package UI file that another program holds open
     // (1 s by default; ImportPackage tries 100 more times). Tests put a hand clock here.
-    void SetLockedFileWait(std::function<void(DWORD milliseconds)> wait) { lockedFileWait_ = std::move(wait); }
+    void SetLockedFileWait(std::function<void(DWORD milliseconds)> wait) {
+        lockedFileWait_ = std::move(wait);
+    }
 
     // ---- run configurations (configuration lock) --------------------------------------------------
     // Adds an entry `name` with a fresh file name and copies the package UI file to its UI path;
@@ -154,7 +156,8 @@ public:
     // localScriptDir + scriptId + the entry's filename + ".uip"; "" when not found.
     std::string GetRunConfigUiPath(const std::string& scriptId, const std::string& name);
     // Copies the entry's device set (left unchanged when not found).
-    void GetRunConfigDevices(const std::string& scriptId, const std::string& name, std::set<std::string>& devices);
+    void GetRunConfigDevices(const std::string& scriptId, const std::string& name,
+                             std::set<std::string>& devices);
     // Replaces the entry's device set, then saves the table.
     void SetRunConfigDevices(const std::string& scriptId, const std::string& name,
                              const std::set<std::string>& devices);
@@ -223,12 +226,13 @@ private:
     std::string localScriptDir_;  // programDir_ + "Script\"
     std::string userScriptDir_;   // ends in a backslash
 
-    CStoreFile listFile_;     // config\Script.cfg
-    CStoreFile configFile_;   // config\Scriptcfg.cfg
-    CStoreFile indexFile_;    // config\ScriptData.cfg
+    CStoreFile listFile_;    // config\Script.cfg
+    CStoreFile configFile_;  // config\Scriptcfg.cfg
+    CStoreFile indexFile_;   // config\ScriptData.cfg
 
     std::recursive_mutex listLock_;    // guards scripts_
     std::recursive_mutex configLock_;  // guards runConfigs_
+    std::mutex indexFileLock_;         // one save of indexFile_ at a time (the indexes are unlocked)
     std::vector<ScriptInfo> scripts_;
     // Script identifier (UUID) -> its entries in insertion order.
     std::map<std::string, std::vector<RunConfig>> runConfigs_;

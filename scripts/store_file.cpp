@@ -21,11 +21,14 @@ constexpr unsigned kBusyWaitMs = 2000;
 bool IsLargerThan(const std::string& path, size_t limit) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
-    const unsigned long long size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    const unsigned long long size =
+        (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     return size > limit;
 }
 
-bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsJsonSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 }  // namespace
 
@@ -81,7 +84,11 @@ std::string CStoreFile::Decode(const std::string& fileBytes, bool* whole) const 
         text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
     const size_t zero = text.find('\0');
-    if (zero != std::string::npos) text.resize(zero);
+    if (zero != std::string::npos) {
+        // The enciphered form ends in zeros; a zero byte inside a plain text is damage.
+        if (key_.empty()) complete = false;
+        text.resize(zero);
+    }
     if (whole) *whole = complete;
     return text;
 }
@@ -120,7 +127,8 @@ bool CStoreFile::KeepDamagedCopy() {
         const std::wstring copy = number == 1 ? first : first + L"." + std::to_wstring(number);
         if (CopyFileW(source.c_str(), copy.c_str(), TRUE)) return true;
         const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;  // nothing left to keep
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return true;  // nothing left to keep
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
     }
     // Every copy name is taken: the oldest copies stay, this damage is not kept.

@@ -30,8 +30,8 @@ bool ReadTaskElement(const cJSON* element, TaskInfo& task, bool& damaged) {
     const cJSON* tools = JsonMember(element, "Tool");
     const cJSON* devices = JsonMember(element, "Device");
     const cJSON* state = JsonMember(element, "State");
-    if (!cJSON_IsString(taskId) || !cJSON_IsString(taskName) || !cJSON_IsString(time) || !cJSON_IsArray(tools) ||
-        !cJSON_IsArray(devices) || !cJSON_IsNumber(state)) {
+    if (!cJSON_IsString(taskId) || !cJSON_IsString(taskName) || !cJSON_IsString(time) ||
+        !cJSON_IsArray(tools) || !cJSON_IsArray(devices) || !cJSON_IsNumber(state)) {
         return false;
     }
     task.TaskID = taskId->valuestring;

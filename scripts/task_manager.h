@@ -22,16 +22,16 @@ constexpr int kStopped = 3;
 }  // namespace task_state
 
 struct TaskInfo {
-    std::string TaskID;                   // "TaskID": identity
-    std::string CreateTime;               // "CreateTime"
-    std::string TaskName;                 // "TaskName": display name
-    std::vector<std::string> tools;       // "Tool"[]."ToolID": script UUIDs in array order
-    std::map<std::string, int> devices;   // "Device"[]: "DeviceID" -> "DeviceState"
-    std::string Time;                     // "Time"
-    int State = 0;                        // "State"
-    int RunTimes = 0;                     // "RunTimes"
-    bool IsBoot = false;                  // "IsBoot": number, non-zero = true
-    int Command = 0;                      // "Command"
+    std::string TaskID;                  // "TaskID": identity
+    std::string CreateTime;              // "CreateTime"
+    std::string TaskName;                // "TaskName": display name
+    std::vector<std::string> tools;      // "Tool"[]."ToolID": script UUIDs in array order
+    std::map<std::string, int> devices;  // "Device"[]: "DeviceID" -> "DeviceState"
+    std::string Time;                    // "Time"
+    int State = 0;                       // "State"
+    int RunTimes = 0;                    // "RunTimes"
+    bool IsBoot = false;                 // "IsBoot": number, non-zero = true
+    int Command = 0;                     // "Command"
 };
 
 class CTaskManager {
@@ -60,8 +60,8 @@ public:
     const std::string& path() const { return file_.path(); }
 
 private:
-    CScriptManager& scripts_;       // borrowed; outlives this store
-    CStoreFile file_;               // config\Task.cfg, task key
-    std::recursive_mutex lock_;     // guards tasks_
+    CScriptManager& scripts_;    // borrowed; outlives this store
+    CStoreFile file_;            // config\Task.cfg, task key
+    std::recursive_mutex lock_;  // guards tasks_
     std::vector<TaskInfo> tasks_;
 };

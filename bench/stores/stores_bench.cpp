@@ -81,7 +81,8 @@ JsonPtr RunConfigTable() {
         cJSON_AddStringToObject(entry, "filename", Uuid(kScripts + i).c_str());
         cJSON* devices = cJSON_AddArrayToObject(entry, "device");
         for (int d = 0; d < 3; ++d) {
-            cJSON_AddItemToArray(devices, cJSON_CreateString(("VM" + std::to_string(100000 + i * 3 + d)).c_str()));
+            cJSON_AddItemToArray(devices,
+                                 cJSON_CreateString(("VM" + std::to_string(100000 + i * 3 + d)).c_str()));
         }
         cJSON_AddItemToArray(info, entry);
         cJSON_AddItemToArray(table.get(), script);
@@ -89,7 +90,9 @@ JsonPtr RunConfigTable() {
     return table;
 }
 
-void Line(const char* what, double seconds) { std::printf("{\"measure\":\"%s\",\"seconds\":%.4f}\n", what, seconds); }
+void Line(const char* what, double seconds) {
+    std::printf("{\"measure\":\"%s\",\"seconds\":%.4f}\n", what, seconds);
+}
 
 }  // namespace
 
@@ -111,14 +114,16 @@ int main(int argc, char** argv) {
         plaintexts[i] = PrintFormatted(documents[i].get());
         hexTexts[i] = files[i].Encode(documents[i].get());
     }
-    std::printf("{\"scripts\":%d,\"runConfigurations\":%d,\"fileBytes\":[%zu,%zu],\"plaintextBytes\":[%zu,%zu]}\n",
-                kScripts, kScripts, hexTexts[0].size(), hexTexts[1].size(), plaintexts[0].size(),
-                plaintexts[1].size());
+    std::printf(
+        "{\"scripts\":%d,\"runConfigurations\":%d,\"fileBytes\":[%zu,%zu],\"plaintextBytes\":[%zu,%zu]}\n",
+        kScripts, kScripts, hexTexts[0].size(), hexTexts[1].size(), plaintexts[0].size(),
+        plaintexts[1].size());
 
     const BlowfishCipher cipher(kScriptStoreKey);
     const double load = MedianOf(rounds, [&] {
         CScriptManager store(program, program + "users\\");
-        if (store.GetScriptList().size() != kScripts || store.GetRunConfigCount(Uuid(7)) != 1) std::printf("bad load\n");
+        if (store.GetScriptList().size() != kScripts || store.GetRunConfigCount(Uuid(7)) != 1)
+            std::printf("bad load\n");
     });
     CScriptManager store(program, program + "users\\");
     const double save = MedianOf(rounds, [&] { store.SerializationImp(); });

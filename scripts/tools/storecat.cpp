@@ -26,7 +26,8 @@ std::string FileNameOf(const std::string& path) {
 }
 
 std::string KeyFor(const std::string& path, int argc, char** argv, int keyArgument) {
-    if (argc > keyArgument) return std::strcmp(argv[keyArgument], "-") == 0 ? std::string() : argv[keyArgument];
+    if (argc > keyArgument)
+        return std::strcmp(argv[keyArgument], "-") == 0 ? std::string() : argv[keyArgument];
     const std::string name = FileNameOf(path);
     if (_stricmp(name.c_str(), "Task.cfg") == 0) return kTaskStoreKey;
     if (_stricmp(name.c_str(), "marketdownload.cfg") == 0) return std::string();

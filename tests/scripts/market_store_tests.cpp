@@ -11,7 +11,8 @@ using namespace store_test;
 namespace {
 
 struct MarketFolder {
-    explicit MarketFolder(const std::string& name) : program(ScratchProgramFolder(name)), users(program + "users\\") {}
+    explicit MarketFolder(const std::string& name)
+        : program(ScratchProgramFolder(name)), users(program + "users\\") {}
     std::string Path() const { return program + "config\\marketdownload.cfg"; }
     std::string program, users;
 };
@@ -40,7 +41,9 @@ MarketRecord Record(const std::string& id, const std::string& uuid) {
 
 std::string RecordText(const std::string& id, const std::string& uuid, const std::string& author, int isDel) {
     return "{\n"
-           "\t\t\"scriptid\":\t\"" + id + "\",\n"
+           "\t\t\"scriptid\":\t\"" +
+           id +
+           "\",\n"
            "\t\t\"scriptname\":\t\"抢购\",\n"
            "\t\t\"scriptversion\":\t\"1.2\",\n"
            "\t\t\"scriptintroduce\":\t\"说明 \\\"quoted\\\"\",\n"
@@ -48,11 +51,19 @@ std::string RecordText(const std::string& id, const std::string& uuid, const std
            "\t\t\"LastUpdateDate\":\t\"2026-11-30\",\n"
            "\t\t\"scriptresolution\":\t\"720*1280\",\n"
            "\t\t\"phones\":\t\"全部\",\n"
-           "\t\t\"downloadurl\":\t\"http://h/" + id + ".kzsp\",\n"
-           "\t\t\"author\":\t\"" + author + "\",\n"
-           "\t\t\"UUID\":\t\"" + uuid + "\",\n"
+           "\t\t\"downloadurl\":\t\"http://h/" +
+           id +
+           ".kzsp\",\n"
+           "\t\t\"author\":\t\"" +
+           author +
+           "\",\n"
+           "\t\t\"UUID\":\t\"" +
+           uuid +
+           "\",\n"
            "\t\t\"platformtype\":\t2,\n"
-           "\t\t\"IsDel\":\t" + std::to_string(isDel) + "\n"
+           "\t\t\"IsDel\":\t" +
+           std::to_string(isDel) +
+           "\n"
            "\t}";
 }
 
@@ -68,7 +79,8 @@ TEST(MarketStore, FileIsFormattedJsonInIdOrderWithTheCurrentAccountAsAuthor) {
     MarketRecord withdrawn = Record("101", "U101");
     withdrawn.deleted = true;
     store.MarkInstalled(withdrawn);
-    EXPECT_EQ("[" + RecordText("101", "U101", "13800000000", 1) + ", " + RecordText("20", "U20", "13800000000", 0) + "]",
+    EXPECT_EQ("[" + RecordText("101", "U101", "13800000000", 1) + ", " +
+                  RecordText("20", "U20", "13800000000", 0) + "]",
               ReadBytes(folder.Path()))
         << "\"101\" sorts before \"20\" byte by byte";
 
@@ -81,12 +93,13 @@ TEST(MarketStore, FileIsFormattedJsonInIdOrderWithTheCurrentAccountAsAuthor) {
 
 TEST(MarketStore, LoadReadsMembersInAnyCaseAndMarksRecordsInstalled) {
     MarketFolder folder("market_read");
-    WriteBytes(folder.Path(),
-               "[{\"ScriptId\":\"7\",\"ScriptName\":\"n\",\"SCRIPTVERSION\":\"3.1\",\"scriptintroduce\":\"i\","
-               "\"ScriptSize\":\"1K\",\"lastupdatedate\":\"d\",\"ScriptResolution\":\"r\",\"Phones\":\"a,b\","
-               "\"DownLoadUrl\":\"u\",\"Author\":\"au\",\"uuid\":\"U7\",\"PlatformType\":4,\"isdel\":1},"
-               "{\"scriptname\":\"no id\"},"
-               "{\"scriptid\":\"8\",\"IsDel\":2}]");
+    WriteBytes(
+        folder.Path(),
+        "[{\"ScriptId\":\"7\",\"ScriptName\":\"n\",\"SCRIPTVERSION\":\"3.1\",\"scriptintroduce\":\"i\","
+        "\"ScriptSize\":\"1K\",\"lastupdatedate\":\"d\",\"ScriptResolution\":\"r\",\"Phones\":\"a,b\","
+        "\"DownLoadUrl\":\"u\",\"Author\":\"au\",\"uuid\":\"U7\",\"PlatformType\":4,\"isdel\":1},"
+        "{\"scriptname\":\"no id\"},"
+        "{\"scriptid\":\"8\",\"IsDel\":2}]");
     CScriptManager scripts(folder.program, folder.users);
     MarketDownloadStore store(folder.program, scripts, Account("x"));
     const std::vector<MarketRecord> records = store.GetRecords();
@@ -108,6 +121,7 @@ TEST(MarketStore, LoadReadsMembersInAnyCaseAndMarksRecordsInstalled) {
     EXPECT_TRUE(r.deleted);
     EXPECT_EQ(market_status::kInstalledCurrent, r.status);
     EXPECT_FALSE(records[1].deleted) << "only 1 means deleted";
+    EXPECT_FALSE(Exists(folder.Path() + ".damaged")) << "loading never writes";
     EXPECT_TRUE(store.Contains("8"));
     EXPECT_TRUE(store.IsNewer("7", "3.1.1"));
     EXPECT_FALSE(store.IsNewer("7", "3.1"));
@@ -116,7 +130,8 @@ TEST(MarketStore, LoadReadsMembersInAnyCaseAndMarksRecordsInstalled) {
 
 TEST(MarketStore, RemoveRewritesOnlyWhenTheRecordExisted) {
     MarketFolder folder("market_remove");
-    const std::string handWritten = "[{\"scriptid\":\"1\",\"UUID\":\"U1\"},{\"scriptid\":\"2\",\"UUID\":\"U2\"}]";
+    const std::string handWritten =
+        "[{\"scriptid\":\"1\",\"UUID\":\"U1\"},{\"scriptid\":\"2\",\"UUID\":\"U2\"}]";
     WriteBytes(folder.Path(), handWritten);
     CScriptManager scripts(folder.program, folder.users);
     MarketDownloadStore store(folder.program, scripts, Account("me"));
@@ -155,9 +170,11 @@ TEST(MarketStore, MarkInstalledKeepsTheStoredUuidAndNeedsOne) {
 TEST(MarketStore, ServiceAnswersSetStatusAndReachTheScriptStoreWhenSomethingChanged) {
     MarketFolder folder("market_apply");
     WriteBytes(folder.program + "config\\Script.cfg",
-               StoreHexOf(kScriptKey, "[{\"ScriptName\":\"m\",\"FileName\":\"F\",\"UUID\":\"UM\",\"Type\":3,"
-                                      "\"Version\":\"1.2\",\"WebID\":101}]"));
-    WriteBytes(folder.Path(), "[{\"scriptid\":\"101\",\"scriptversion\":\"1.2\",\"UUID\":\"UM\",\"IsDel\":0}]");
+               StoreHexOf(kScriptKey,
+                          "[{\"ScriptName\":\"m\",\"FileName\":\"F\",\"UUID\":\"UM\",\"Type\":3,"
+                          "\"Version\":\"1.2\",\"WebID\":101}]"));
+    WriteBytes(folder.Path(),
+               "[{\"scriptid\":\"101\",\"scriptversion\":\"1.2\",\"UUID\":\"UM\",\"IsDel\":0}]");
     const std::string fileBefore = ReadBytes(folder.Path());
     CScriptManager scripts(folder.program, folder.users);
     MarketDownloadStore store(folder.program, scripts, Account("me"));
@@ -227,12 +244,13 @@ TEST(MarketStore, WhoMayRunAMarketScript) {
         bool allowed;
     };
     const Case cases[] = {
-        {"A1", "1", true},  {"A1", "2", true},  {"A1", "3", true},  {"A1", "4", false}, {"A1", "5", true},
-        {"A1", "9", false}, {"", "1", true},    {"", "6", true},    {"", "7", false},   {"a", "7", true},
+        {"A1", "1", true},  {"A1", "2", true}, {"A1", "3", true}, {"A1", "4", false}, {"A1", "5", true},
+        {"A1", "9", false}, {"", "1", true},   {"", "6", true},   {"", "7", false},   {"a", "7", true},
     };
     for (const Case& c : cases) {
         MarketDownloadStore store(folder.program, scripts, Account(c.account));
-        EXPECT_EQ(c.allowed, store.IsMarketScriptAllowed(c.id)) << "account \"" << c.account << "\", id " << c.id;
+        EXPECT_EQ(c.allowed, store.IsMarketScriptAllowed(c.id))
+            << "account \"" << c.account << "\", id " << c.id;
     }
 }
 
@@ -243,4 +261,22 @@ TEST(MarketStore, NoVersionCheckStartsWithoutAWindowForMarketResults) {
     MarketDownloadStore store(folder.program, scripts, Account("me"));
     EXPECT_FALSE(store.StartVersionCheck({}));
     EXPECT_FALSE(store.StartVersionCheck({"1", "2"}));
+}
+
+TEST(MarketStore, ADamagedFileLoadsWhatItCanAndIsCopiedAsideBeforeItIsReplaced) {
+    const std::string damaged[] = {"[{\"scriptid\":\"1\"},{\"scriptid\":\"2\"",      // cut short
+                                   std::string("[{\"scriptid\":\"1\"}]\0xyz", 21)};  // a zero byte inside
+    for (const std::string& bytes : damaged) {
+        MarketFolder folder("market_damaged");
+        WriteBytes(folder.Path(), bytes);
+        CScriptManager scripts(folder.program, folder.users);
+        MarketDownloadStore store(folder.program, scripts, Account("me"));
+        EXPECT_EQ(1u, store.GetRecords().size());
+        store.MarkInstalled(Record("3", "U3"));
+        EXPECT_EQ(bytes, ReadBytes(folder.Path() + ".damaged"));
+        const std::string saved = ReadBytes(folder.Path());
+        EXPECT_NE(std::string::npos, saved.find("\t\t\"scriptid\":\t\"1\",\n")) << saved;
+        EXPECT_NE(std::string::npos, saved.find("\t\t\"scriptid\":\t\"3\",\n")) << saved;
+        EXPECT_EQ(std::string::npos, saved.find("\"2\"")) << saved;
+    }
 }

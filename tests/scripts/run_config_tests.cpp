@@ -17,10 +17,12 @@ namespace {
 struct ConfigFolder {
     explicit ConfigFolder(const std::string& name)
         : program(ScratchProgramFolder(name)), users(program + "users\\") {
-        WriteBytes(program + "config\\Script.cfg",
-                   StoreHexOf(kScriptKey,
-                              "[{\"ScriptName\":\"one\",\"FileName\":\"pkg1\",\"UUID\":\"U1\",\"Type\":1},"
-                              "{\"ScriptName\":\"two\",\"FileName\":\"pkg2\",\"UUID\":\"U2\",\"Type\":3,\"WebID\":5}]"));
+        WriteBytes(
+            program + "config\\Script.cfg",
+            StoreHexOf(
+                kScriptKey,
+                "[{\"ScriptName\":\"one\",\"FileName\":\"pkg1\",\"UUID\":\"U1\",\"Type\":1},"
+                "{\"ScriptName\":\"two\",\"FileName\":\"pkg2\",\"UUID\":\"U2\",\"Type\":3,\"WebID\":5}]"));
         CreateDirectoryA((program + "Script").c_str(), nullptr);
         CreateDirectoryA(users.c_str(), nullptr);
         WriteBytes(program + "Script\\pkg1.uip", kUi1);
@@ -40,6 +42,22 @@ std::string FileNameOf(const std::string& uiPath, const std::string& folder, con
     return uiPath.substr(prefix.size(), uiPath.size() - prefix.size() - 4);
 }
 
+// The configuration file of script "U1" with the one entry "配置一", written out by hand.
+std::string OneConfigFile(const std::string& fileName, const std::string& devices) {
+    return "[{\n"
+           "\t\t\"scriptid\":\t\"U1\",\n"
+           "\t\t\"info\":\t[{\n"
+           "\t\t\t\t\"name\":\t\"配置一\",\n"
+           "\t\t\t\t\"filename\":\t\"" +
+           fileName +
+           "\",\n"
+           "\t\t\t\t\"device\":\t" +
+           devices +
+           "\n"
+           "\t\t\t}]\n"
+           "\t}]";
+}
+
 }  // namespace
 
 TEST(RunConfigs, AddCopiesTheUiFileAndWritesTheTable) {
@@ -52,27 +70,10 @@ TEST(RunConfigs, AddCopiesTheUiFileAndWritesTheTable) {
     EXPECT_EQ(36u, fileName.size());
     EXPECT_EQ(folder.kUi1, ReadBytes(ui)) << "the configuration starts from the package's description";
 
-    EXPECT_EQ(StoreHexOf(kScriptKey,
-                         "[{\n"
-                         "\t\t\"scriptid\":\t\"U1\",\n"
-                         "\t\t\"info\":\t[{\n"
-                         "\t\t\t\t\"name\":\t\"配置一\",\n"
-                         "\t\t\t\t\"filename\":\t\"" + fileName + "\",\n"
-                         "\t\t\t\t\"device\":\t[]\n"
-                         "\t\t\t}]\n"
-                         "\t}]"),
-              ReadBytes(folder.ConfigPath()));
+    EXPECT_EQ(StoreHexOf(kScriptKey, OneConfigFile(fileName, "[]")), ReadBytes(folder.ConfigPath()));
 
     store.SetRunConfigDevices("U1", "配置一", {"dev-b", "dev-a", "设备"});
-    EXPECT_EQ(StoreHexOf(kScriptKey,
-                         "[{\n"
-                         "\t\t\"scriptid\":\t\"U1\",\n"
-                         "\t\t\"info\":\t[{\n"
-                         "\t\t\t\t\"name\":\t\"配置一\",\n"
-                         "\t\t\t\t\"filename\":\t\"" + fileName + "\",\n"
-                         "\t\t\t\t\"device\":\t[\"dev-a\", \"dev-b\", \"设备\"]\n"
-                         "\t\t\t}]\n"
-                         "\t}]"),
+    EXPECT_EQ(StoreHexOf(kScriptKey, OneConfigFile(fileName, "[\"dev-a\", \"dev-b\", \"设备\"]")),
               ReadBytes(folder.ConfigPath()))
         << "devices in ascending byte order";
 }
@@ -156,17 +157,20 @@ TEST(RunConfigs, RenameIsSavedByTheCallerAndDeleteRemovesTheUiFile) {
 
 TEST(RunConfigs, TheFileIsReadWithMissingMembersLeftEmptyAndBadElementsSkipped) {
     ConfigFolder folder("configs_read");
-    WriteBytes(folder.ConfigPath(),
-               StoreHexOf(kScriptKey,
-                          "[{\"SCRIPTID\":\"U1\",\"Info\":[{\"NAME\":\"x\",\"FileName\":\"F1\",\"Device\":[\"d2\",\"d1\",3]},"
-                          "{\"name\":\"no file\"}]},"
-                          "{\"scriptid\":7,\"info\":[{\"name\":\"lost\"}]},"
-                          "{\"scriptid\":\"U2\",\"info\":{}},"
-                          "{\"scriptid\":\"U1\",\"info\":[{\"name\":\"y\",\"filename\":\"F3\",\"device\":[]}]}]"));
+    WriteBytes(
+        folder.ConfigPath(),
+        StoreHexOf(kScriptKey,
+                   "[{\"SCRIPTID\":\"U1\",\"Info\":[{\"NAME\":\"x\",\"FileName\":\"F1\",\"Device\":[\"d2\","
+                   "\"d1\",3]},"
+                   "{\"name\":\"no file\"}]},"
+                   "{\"scriptid\":7,\"info\":[{\"name\":\"lost\"}]},"
+                   "{\"scriptid\":\"U2\",\"info\":{}},"
+                   "{\"scriptid\":\"U1\",\"info\":[{\"name\":\"y\",\"filename\":\"F3\",\"device\":[]}]}]"));
     CScriptManager store(folder.program, folder.users);
     std::vector<std::string> names;
     store.GetRunConfigNames("U1", names);
-    EXPECT_EQ((std::vector<std::string>{"x", "no file", "y"}), names) << "a second element of one script appends";
+    EXPECT_EQ((std::vector<std::string>{"x", "no file", "y"}), names)
+        << "a second element of one script appends";
     EXPECT_EQ(folder.program + "Script\\U1F1.uip", store.GetRunConfigUiPath("U1", "x"));
     EXPECT_EQ(folder.program + "Script\\U1.uip", store.GetRunConfigUiPath("U1", "no file"));
     std::set<std::string> devices;

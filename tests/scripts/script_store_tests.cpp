@@ -76,7 +76,8 @@ TEST(ScriptStore, ListFileIsReadWithMembersInAnyOrderAndCase) {
     StoreFolder folder("list_read");
     folder.WriteList(
         "[{\"uuid\":\"U-1\",\"TYPE\":0,\"scriptname\":\"网络\",\"FILENAME\":\"F-1\",\"webid\":12,"
-        "\"VERSION\":\"2.0\",\"Extra\":true}, {\"ScriptName\":\"B\",\"FileName\":\"F-2\",\"UUID\":\"U-2\",\"Type\":2}]");
+        "\"VERSION\":\"2.0\",\"Extra\":true}, "
+        "{\"ScriptName\":\"B\",\"FileName\":\"F-2\",\"UUID\":\"U-2\",\"Type\":2}]");
     CScriptManager store(folder.program, folder.users);
     const std::vector<ScriptInfo> scripts = store.GetScriptList();
     ASSERT_EQ(2u, scripts.size());
@@ -101,7 +102,8 @@ TEST(ScriptStore, EachListElementIsCheckedOnItsOwn) {
     const Case cases[] = {
         {"{\"ScriptName\":\"S\",\"FileName\":\"F\",\"UUID\":\"X\",\"Type\":1}", true, -1, ""},
         {"{\"ScriptName\":\"S\",\"FileName\":\"F\",\"UUID\":\"X\",\"Type\":1,\"WebID\":5}", true, 5, ""},
-        {"{\"ScriptName\":\"S\",\"FileName\":\"F\",\"UUID\":\"X\",\"Type\":1,\"Version\":\"3\"}", true, -1, "3"},
+        {"{\"ScriptName\":\"S\",\"FileName\":\"F\",\"UUID\":\"X\",\"Type\":1,\"Version\":\"3\"}", true, -1,
+         "3"},
         {"{\"ScriptName\":\"S\",\"FileName\":\"F\",\"UUID\":\"X\"}", false, 0, ""},
         {"{\"ScriptName\":\"S\",\"FileName\":\"F\",\"UUID\":\"X\",\"Type\":\"1\"}", false, 0, ""},
         {"{\"ScriptName\":5,\"FileName\":\"F\",\"UUID\":\"X\",\"Type\":1}", false, 0, ""},
@@ -114,8 +116,9 @@ TEST(ScriptStore, EachListElementIsCheckedOnItsOwn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);
         StoreFolder folder("element_" + std::to_string(row++));
-        folder.WriteList(std::string("[{\"ScriptName\":\"before\",\"FileName\":\"a\",\"UUID\":\"A\",\"Type\":1}, ") +
-                         c.element + ", {\"ScriptName\":\"after\",\"FileName\":\"b\",\"UUID\":\"B\",\"Type\":0}]");
+        folder.WriteList(
+            std::string("[{\"ScriptName\":\"before\",\"FileName\":\"a\",\"UUID\":\"A\",\"Type\":1}, ") +
+            c.element + ", {\"ScriptName\":\"after\",\"FileName\":\"b\",\"UUID\":\"B\",\"Type\":0}]");
         CScriptManager store(folder.program, folder.users);
         const std::vector<ScriptInfo> scripts = store.GetScriptList();
         ASSERT_EQ(c.loads ? 3u : 2u, scripts.size());
@@ -144,18 +147,22 @@ TEST(ScriptStore, AnEmptyListRemovesTheFileAndLoadsEmpty) {
 
 TEST(ScriptStore, SettingIndexesAreWrittenAndReadInAnyCase) {
     StoreFolder folder("indexes");
+    ASSERT_TRUE(RemoveDirectoryA((folder.program + "config").c_str()));
     {
         CScriptManager store(folder.program, folder.users);
         store.ExecSettingIndex = 2;
         store.RunSettingIndex = 5;
-        ASSERT_TRUE(store.SaveSettingIndexes());
+        ASSERT_TRUE(store.SaveSettingIndexes()) << "the config folder is made when missing";
     }
-    EXPECT_EQ(StoreHexOf(kScriptKey,
-                         "{\n\t\"ExecSettingIndex\":\t2,\n\t\"SortSettingIndex\":\t0,\n\t\"RunSettingIndex\":\t5\n}"),
-              ReadBytes(folder.IndexPath()));
+    EXPECT_EQ(
+        StoreHexOf(
+            kScriptKey,
+            "{\n\t\"ExecSettingIndex\":\t2,\n\t\"SortSettingIndex\":\t0,\n\t\"RunSettingIndex\":\t5\n}"),
+        ReadBytes(folder.IndexPath()));
 
-    WriteBytes(folder.IndexPath(),
-               StoreHexOf(kScriptKey, "{\"runsettingindex\":7,\"SORTSETTINGINDEX\":\"3\",\"ExecSettingIndex\":1}"));
+    WriteBytes(
+        folder.IndexPath(),
+        StoreHexOf(kScriptKey, "{\"runsettingindex\":7,\"SORTSETTINGINDEX\":\"3\",\"ExecSettingIndex\":1}"));
     CScriptManager store(folder.program, folder.users);
     EXPECT_EQ(1, store.ExecSettingIndex);
     EXPECT_EQ(0, store.SortSettingIndex) << "a text is not a number";
@@ -169,11 +176,11 @@ TEST(ScriptStore, VersionComparison) {
         bool newer;
     };
     const Case cases[] = {
-        {"1.10", "1.9", true},          {"1.9", "1.10", false},          {"1.0", "1.0.0", false},
-        {"1.0.0", "1.0", false},        {"2", "1.99.99.99", true},       {"1.2.3.4.9", "1.2.3.4", false},
-        {"1.2.3.5", "1.2.3.4.9", true}, {"1..2", "1.1", true},           {"1.2a", "1.1z", true},
-        {"x.1", "0.0.9", true},         {"", "0", false},                {"0.0.0.1", "", true},
-        {"10.0", "9.99", true},         {"1.0.0", "1.0.0", false},       {"99999999999999999999", "1", true},
+        {"1.10", "1.9", true},          {"1.9", "1.10", false},    {"1.0", "1.0.0", false},
+        {"1.0.0", "1.0", false},        {"2", "1.99.99.99", true}, {"1.2.3.4.9", "1.2.3.4", false},
+        {"1.2.3.5", "1.2.3.4.9", true}, {"1..2", "1.1", true},     {"1.2a", "1.1z", true},
+        {"x.1", "0.0.9", true},         {"", "0", false},          {"0.0.0.1", "", true},
+        {"10.0", "9.99", true},         {"1.0.0", "1.0.0", false}, {"99999999999999999999", "1", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.newer, IsVersionNewer(c.candidate, c.installed)) << c.candidate << " vs " << c.installed;
@@ -221,7 +228,8 @@ TEST(ScriptStore, LookupsAndPaths) {
     ScriptInfo found;
     ASSERT_TRUE(store.FindScript(kU2, found));
     EXPECT_EQ(4711, found.WebID);
-    EXPECT_FALSE(store.FindScript("0d6a1b7e-2c11-4f7b-9e51-6b1c2d3e4f50", found)) << "UUIDs compare case-sensitively";
+    EXPECT_FALSE(store.FindScript("0d6a1b7e-2c11-4f7b-9e51-6b1c2d3e4f50", found))
+        << "UUIDs compare case-sensitively";
     EXPECT_EQ("采集", store.GetScriptName(kU1));
     EXPECT_EQ("", store.GetScriptName("nobody"));
     EXPECT_EQ(-1, store.GetWebId(kU1));
@@ -249,9 +257,12 @@ TEST(ScriptStore, LookupsAndPaths) {
 TEST(ScriptStore, UpdateFlags) {
     StoreFolder folder("update_flags");
     folder.WriteList(
-        "[{\"ScriptName\":\"web\",\"FileName\":\"W7\",\"UUID\":\"U7\",\"Type\":0,\"Version\":\"1.2.0\",\"WebID\":7},"
-        "{\"ScriptName\":\"qr\",\"FileName\":\"Q8\",\"UUID\":\"U8\",\"Type\":2,\"Version\":\"1.0\",\"WebID\":8},"
-        "{\"ScriptName\":\"market\",\"FileName\":\"M9\",\"UUID\":\"U9\",\"Type\":3,\"Version\":\"1.0\",\"WebID\":9},"
+        "[{\"ScriptName\":\"web\",\"FileName\":\"W7\",\"UUID\":\"U7\",\"Type\":0,\"Version\":\"1.2.0\","
+        "\"WebID\":7},"
+        "{\"ScriptName\":\"qr\",\"FileName\":\"Q8\",\"UUID\":\"U8\",\"Type\":2,\"Version\":\"1.0\",\"WebID\":"
+        "8},"
+        "{\"ScriptName\":\"market\",\"FileName\":\"M9\",\"UUID\":\"U9\",\"Type\":3,\"Version\":\"1.0\","
+        "\"WebID\":9},"
         "{\"ScriptName\":\"local\",\"FileName\":\"L\",\"UUID\":\"UL\",\"Type\":1,\"Version\":\"1.0\"}]");
     CScriptManager store(folder.program, folder.users);
     ScriptInfo info;
@@ -318,8 +329,8 @@ TEST(ScriptStore, DeletePackageFilesKeepsTheUiFileWhenThePackageStays) {
     WriteBytes(store.localScriptDir() + "P.uip", "ui");
     {
         // Held open without delete sharing: the package cannot go.
-        HANDLE held = CreateFileA((store.localScriptDir() + "P.kzsp").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
+        HANDLE held = CreateFileA((store.localScriptDir() + "P.kzsp").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(INVALID_HANDLE_VALUE, held);
         EXPECT_FALSE(store.DeletePackageFiles("P", 1));
         CloseHandle(held);

@@ -19,7 +19,8 @@ namespace {
 
 std::string Unhex(const std::string& hex) {
     std::string bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     return bytes;
 }
 
@@ -29,7 +30,9 @@ std::string HexOfBlock(const unsigned char* block) {
     return text;
 }
 
-std::string ListPath(const std::string& program) { return program + "config\\Script.cfg"; }
+std::string ListPath(const std::string& program) {
+    return program + "config\\Script.cfg";
+}
 
 size_t LoadedScripts(const std::string& program) {
     return CScriptManager(program, program + "users\\").GetScriptList().size();
@@ -79,9 +82,8 @@ TEST(StoreFile, EncodesTheFormattedDocumentWithAZeroByteEnciphered) {
 }
 
 TEST(StoreFile, BadInputLoadsWhatItCanAndKeepsACopyBeforeReplacing) {
-    const std::vector<HandScript> three = {{"a", "fa", "UA", 1, "1", -1},
-                                           {"b", "fb", "UB", 0, "2", 5},
-                                           {"c", "fc", "UC", 2, "3", 6}};
+    const std::vector<HandScript> three = {
+        {"a", "fa", "UA", 1, "1", -1}, {"b", "fb", "UB", 0, "2", 5}, {"c", "fc", "UC", 2, "3", 6}};
     const std::string text = HandScriptList(three);
     const std::string good = StoreHexOf(kScriptKey, text);
     // Where the second element's text ends, as a whole number of enciphered blocks in hex digits.
@@ -98,15 +100,18 @@ TEST(StoreFile, BadInputLoadsWhatItCanAndKeepsACopyBeforeReplacing) {
     const Case cases[] = {
         {"empty", "", 0, false},
         {"whole", good, 3, false},
-        {"lower case hex", [&] {
+        {"lower case hex",
+         [&] {
              std::string lower = good;
              for (char& c : lower) c = static_cast<char>(tolower(c));
              return lower;
-         }(), 3, false},
+         }(),
+         3, false},
         {"odd length", good + "A", 3, true},
         {"line end after the text", good + "\r\n", 3, true},
         {"non-hex from the start", "Script list, not enciphered", 0, true},
-        {"non-hex after two elements", good.substr(0, cutAfterTwo) + "ZZ" + good.substr(cutAfterTwo + 2), 2, true},
+        {"non-hex after two elements", good.substr(0, cutAfterTwo) + "ZZ" + good.substr(cutAfterTwo + 2), 2,
+         true},
         {"wrong key", StoreHexOf(kTaskKey, text), 0, true},
         {"valid hex of text that is no JSON", StoreHexOf(kScriptKey, "hello, world"), 0, true},
         {"not an array", StoreHexOf(kScriptKey, "{\"ScriptName\":\"a\"}"), 0, true},
@@ -114,7 +119,8 @@ TEST(StoreFile, BadInputLoadsWhatItCanAndKeepsACopyBeforeReplacing) {
         {"cut in the middle of a block", good.substr(0, cutAfterTwo + 7), 2, true},
         {"cut after one byte", good.substr(0, 2), 0, true},
         {"zero bytes", std::string(64, '\0'), 0, true},
-        {"element skipped", StoreHexOf(kScriptKey, HandScriptList({three[0]}).insert(text.find("}, {") + 1, ", 5")), 1, true},
+        {"element skipped",
+         StoreHexOf(kScriptKey, HandScriptList({three[0]}).insert(text.find("}, {") + 1, ", 5")), 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,10 +212,36 @@ TEST(StoreFile, AFiftyMegabyteFileLoadsWhatItCan) {
 TEST(StoreFile, SeededRandomInputNeverCrashesTheStoreReaders) {
     std::mt19937 random(20261213);
     const std::string good = HandScriptList(ManyScripts(6, 1));
-    const char* const pieces[] = {"{", "}", "[", "]", ",", ":", "\"ScriptName\"", "\"UUID\"", "\"Type\"", "1",
-                                  "-1e309", "\"x\"", "null", "true", "\"scriptid\"", "\"info\"", "\"device\"",
-                                  "\"TaskID\"", "\"Tool\"", "\"Device\"", "\"State\"", "\"ScriptId\"", "\"\\u0000\"",
-                                  "\"\xB2\xE2\"", " ", "\"TaskName\"", "\"Time\"", "\"IsDel\"", "1e20", "\"name\""};
+    const char* const pieces[] = {"{",
+                                  "}",
+                                  "[",
+                                  "]",
+                                  ",",
+                                  ":",
+                                  "\"ScriptName\"",
+                                  "\"UUID\"",
+                                  "\"Type\"",
+                                  "1",
+                                  "-1e309",
+                                  "\"x\"",
+                                  "null",
+                                  "true",
+                                  "\"scriptid\"",
+                                  "\"info\"",
+                                  "\"device\"",
+                                  "\"TaskID\"",
+                                  "\"Tool\"",
+                                  "\"Device\"",
+                                  "\"State\"",
+                                  "\"ScriptId\"",
+                                  "\"\\u0000\"",
+                                  "\"\xB2\xE2\"",
+                                  " ",
+                                  "\"TaskName\"",
+                                  "\"Time\"",
+                                  "\"IsDel\"",
+                                  "1e20",
+                                  "\"name\""};
     const auto randomJson = [&] {
         std::string text;
         const int count = random() % 40;
@@ -221,30 +253,45 @@ TEST(StoreFile, SeededRandomInputNeverCrashesTheStoreReaders) {
         for (int i = 0; i < edits && !bytes.empty(); ++i) {
             const size_t at = random() % bytes.size();
             switch (random() % 4) {
-                case 0: bytes[at] = static_cast<char>(random()); break;
-                case 1: bytes.resize(at); break;
-                case 2: bytes.insert(at, 1, "0123456789ABCDEFZ"[random() % 17]); break;
-                default: bytes.erase(at, 1 + random() % 8); break;
+                case 0:
+                    bytes[at] = static_cast<char>(random());
+                    break;
+                case 1:
+                    bytes.resize(at);
+                    break;
+                case 2:
+                    bytes.insert(at, 1, "0123456789ABCDEFZ"[random() % 17]);
+                    break;
+                default:
+                    bytes.erase(at, 1 + random() % 8);
+                    break;
             }
         }
         return bytes;
     };
     const std::string program = ScratchProgramFolder("random_input");
     const std::string config = program + "config\\";
-    for (int round = 0; round < 1500; ++round) {
+    for (int round = 0; round < 2000; ++round) {
         SCOPED_TRACE(round);
         std::string plain;
         switch (random() % 3) {
-            case 0: plain = "[" + randomJson() + "]"; break;
-            case 1: plain = randomJson(); break;
-            default: plain = mutate(good); break;
+            case 0:
+                plain = "[" + randomJson() + "]";
+                break;
+            case 1:
+                plain = randomJson();
+                break;
+            default:
+                plain = mutate(good);
+                break;
         }
         const bool enciphered = random() % 4 != 0;
         const std::string scriptHex = enciphered ? StoreHexOf(kScriptKey, plain) : plain;
         WriteBytes(config + "Script.cfg", random() % 3 ? scriptHex : mutate(scriptHex));
         WriteBytes(config + "Scriptcfg.cfg", StoreHexOf(kScriptKey, "[" + randomJson() + "]"));
         WriteBytes(config + "ScriptData.cfg", mutate(StoreHexOf(kScriptKey, "{" + randomJson() + "}")));
-        WriteBytes(config + "Task.cfg", StoreHexOf(kTaskKey, random() % 2 ? "[" + randomJson() + "]" : mutate(plain)));
+        WriteBytes(config + "Task.cfg",
+                   StoreHexOf(kTaskKey, random() % 2 ? "[" + randomJson() + "]" : mutate(plain)));
         WriteBytes(config + "marketdownload.cfg", random() % 2 ? "[" + randomJson() + "]" : mutate(plain));
 
         CScriptManager scripts(program, program + "users\\");

@@ -21,10 +21,12 @@ TEST(StoreFileKill, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
     int killsDuringAWrite = 0;
     for (int kill = 0; kill < 40; ++kill) {
         SCOPED_TRACE(kill);
-        const std::string eventName = "store_saver_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(kill);
+        const std::string eventName =
+            "store_saver_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(kill);
         HANDLE firstSaveDone = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
         spine_test::Process saver;
-        ASSERT_TRUE(saver.Start(spine_test::BinDir() + "store_saver.exe", "\"" + program.substr(0, program.size() - 1) + "\" " + eventName));
+        ASSERT_TRUE(saver.Start(spine_test::BinDir() + "store_saver.exe",
+                                "\"" + program.substr(0, program.size() - 1) + "\" " + eventName));
         ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(firstSaveDone, 60000)) << "the saver never saved";
         CloseHandle(firstSaveDone);
         // Let it run a random while (the saves take some milliseconds each), then kill it.

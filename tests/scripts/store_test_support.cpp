@@ -9,7 +9,9 @@
 
 namespace store_test {
 
-std::string ScratchFolder(const std::string& name) { return spine_test::FreshFolder(name); }
+std::string ScratchFolder(const std::string& name) {
+    return spine_test::FreshFolder(name);
+}
 
 std::string ScratchProgramFolder(const std::string& name) {
     const std::string folder = ScratchFolder(name);
@@ -17,11 +19,17 @@ std::string ScratchProgramFolder(const std::string& name) {
     return folder;
 }
 
-std::string ReadBytes(const std::string& path) { return spine_test::ReadWholeFile(path); }
+std::string ReadBytes(const std::string& path) {
+    return spine_test::ReadWholeFile(path);
+}
 
-void WriteBytes(const std::string& path, const std::string& bytes) { spine_test::WriteWholeFile(path, bytes); }
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    spine_test::WriteWholeFile(path, bytes);
+}
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 std::string StoreHexOf(const std::string& key, const std::string& json) {
     // One key schedule per key is enough for a whole test run.

@@ -14,11 +14,13 @@ using namespace store_test;
 namespace {
 
 struct TaskFolder {
-    explicit TaskFolder(const std::string& name) : program(ScratchProgramFolder(name)), users(program + "users\\") {
-        WriteBytes(program + "config\\Script.cfg",
-                   StoreHexOf(kScriptKey,
-                              "[{\"ScriptName\":\"s\",\"FileName\":\"FS\",\"UUID\":\"US\",\"Type\":0,\"WebID\":3},"
-                              "{\"ScriptName\":\"l\",\"FileName\":\"FL\",\"UUID\":\"UL\",\"Type\":1}]"));
+    explicit TaskFolder(const std::string& name)
+        : program(ScratchProgramFolder(name)), users(program + "users\\") {
+        WriteBytes(
+            program + "config\\Script.cfg",
+            StoreHexOf(kScriptKey,
+                       "[{\"ScriptName\":\"s\",\"FileName\":\"FS\",\"UUID\":\"US\",\"Type\":0,\"WebID\":3},"
+                       "{\"ScriptName\":\"l\",\"FileName\":\"FL\",\"UUID\":\"UL\",\"Type\":1}]"));
     }
     void WriteTasks(const std::string& json) const {
         WriteBytes(program + "config\\Task.cfg", StoreHexOf(kTaskKey, json));
@@ -27,7 +29,8 @@ struct TaskFolder {
 };
 
 // A task with the given devices (JSON array text) and state.
-std::string Task(const std::string& id, const std::string& devices, int state, const std::string& tools = "[]") {
+std::string Task(const std::string& id, const std::string& devices, int state,
+                 const std::string& tools = "[]") {
     return "{\"TaskID\":\"" + id + "\",\"TaskName\":\"任务" + id + "\",\"Time\":\"08:00\",\"Tool\":" + tools +
            ",\"Device\":" + devices + ",\"State\":" + std::to_string(state) + "}";
 }
@@ -75,10 +78,11 @@ TEST(TaskStore, EachTaskIsCheckedOnItsOwnAndOptionalMembersDefault) {
     };
     const Case cases[] = {
         {Task("X", "[]", 0), true},
-        {"{\"TaskID\":\"X\",\"TaskName\":\"n\",\"Tool\":[],\"Device\":[],\"State\":0}", false},   // no Time
-        {"{\"TaskID\":\"X\",\"TaskName\":\"n\",\"Time\":\"t\",\"Device\":[],\"State\":0}", false}, // no Tool
+        {"{\"TaskID\":\"X\",\"TaskName\":\"n\",\"Tool\":[],\"Device\":[],\"State\":0}", false},     // no Time
+        {"{\"TaskID\":\"X\",\"TaskName\":\"n\",\"Time\":\"t\",\"Device\":[],\"State\":0}", false},  // no Tool
         {"{\"TaskID\":\"X\",\"TaskName\":\"n\",\"Time\":\"t\",\"Tool\":{},\"Device\":[],\"State\":0}", false},
-        {"{\"TaskID\":\"X\",\"TaskName\":\"n\",\"Time\":\"t\",\"Tool\":[],\"Device\":[],\"State\":\"0\"}", false},
+        {"{\"TaskID\":\"X\",\"TaskName\":\"n\",\"Time\":\"t\",\"Tool\":[],\"Device\":[],\"State\":\"0\"}",
+         false},
         {"{\"TaskID\":1,\"TaskName\":\"n\",\"Time\":\"t\",\"Tool\":[],\"Device\":[],\"State\":0}", false},
         {"{\"TaskID\":\"X\",\"Time\":\"t\",\"Tool\":[],\"Device\":[],\"State\":0}", false},
         {"\"task\"", false},
@@ -138,17 +142,20 @@ TEST(TaskStore, LoadSettlesTheStatesOfTasksWhoseDevicesAgree) {
 
 TEST(TaskStore, EveryUseOfAScriptContributesItsOwnUiFile) {
     TaskFolder folder("task_ui_files");
-    folder.WriteTasks("[" + Task("T1", "[]", 0, "[{\"ToolID\":\"US\"},{\"ToolID\":\"UL\"},{\"ToolID\":\"US\"}]") + "," +
-                      Task("T2", "[]", 0, "[{\"ToolID\":\"UL\"}]") + "]");
+    folder.WriteTasks("[" +
+                      Task("T1", "[]", 0, "[{\"ToolID\":\"US\"},{\"ToolID\":\"UL\"},{\"ToolID\":\"US\"}]") +
+                      "," + Task("T2", "[]", 0, "[{\"ToolID\":\"UL\"}]") + "]");
     CScriptManager scripts(folder.program, folder.users);
     CTaskManager tasks(folder.program, scripts);
 
     std::vector<std::string> paths = {"kept"};
     tasks.CollectTaskUiFiles("US", paths);
-    EXPECT_EQ((std::vector<std::string>{"kept", folder.users + "FST10.uip", folder.users + "FST12.uip"}), paths);
+    EXPECT_EQ((std::vector<std::string>{"kept", folder.users + "FST10.uip", folder.users + "FST12.uip"}),
+              paths);
     paths.clear();
     tasks.CollectTaskUiFiles("UL", paths);
-    EXPECT_EQ((std::vector<std::string>{folder.program + "Script\\FLT11.uip", folder.program + "Script\\FLT20.uip"}),
+    EXPECT_EQ((std::vector<std::string>{folder.program + "Script\\FLT11.uip",
+                                        folder.program + "Script\\FLT20.uip"}),
               paths);
 }
 
