@@ -36,7 +36,12 @@ constexpr DWORD kUiDeletePauseMs = 1000;
 constexpr size_t kWorkNameChars = 48;
 
 // The boxes of a failed import: plain system boxes without owner, the stop icon and the
-// system's default caption.
+// system's default caption. They are shown once the store's process lock is released, so that a
+// box left open does not hold up other programs.
+constexpr const char kBoxNotAPackage[] = "kzsp文件不合法";
+constexpr const char kBoxExtractFailed[] = "解压kzsp文件失败";
+constexpr const char kBoxImportFailed[] = "导入kzsp失败";
+
 void ShowImportError(const char* text) {
     MessageBoxA(nullptr, text, nullptr, MB_OK | MB_ICONSTOP);
 }
@@ -124,19 +129,19 @@ void LogImport(const char* what, const std::string& detail) {
     if (CMainLog* log = CMainLog::Get()) log->Write("ImportPackage %s: %s", what, detail.c_str());
 }
 
-// Extracts the package into `work`, writes the new package and places the UI description; shows
-// the box of a failure. False when the package was not installed.
+// Extracts the package into `work`, writes the new package and places the UI description. False
+// when the package was not installed; `box` then names the box to show (nullptr: none).
 bool InstallParts(const std::string& packagePath, const PackageParts& parts, const std::string& work,
                   const std::string& targetPackage, const std::string& targetUi,
-                  const std::function<void(DWORD)>& lockedFileWait) {
+                  const std::function<void(DWORD)>& lockedFileWait, const char** box) {
     if (!MakeFolderTree(work)) {
-        ShowImportError("解压kzsp文件失败");
+        *box = kBoxExtractFailed;
         return false;
     }
     const package_archive::ExtractStatus extracted = package_archive::ExtractAll(packagePath, work);
     if (extracted != package_archive::ExtractStatus::Ok) {
         LogImport(package_archive::ExtractStatusText(extracted), packagePath);
-        ShowImportError("解压kzsp文件失败");
+        *box = kBoxExtractFailed;
         return false;
     }
     // A package that cannot be removed is in use: the import stops without a word.
@@ -148,7 +153,7 @@ bool InstallParts(const std::string& packagePath, const PackageParts& parts, con
         members.push_back({workWide + RelativePath(entry->wide), entry->wide, entry->isFolder});
     }
     if (!package_archive::WriteArchive(targetPackage, members)) {
-        ShowImportError("导入kzsp失败");
+        *box = kBoxImportFailed;
         return false;
     }
 
@@ -171,7 +176,7 @@ bool InstallParts(const std::string& packagePath, const PackageParts& parts, con
         if (!placed) {
             // Without its description the script cannot be configured: the import failed.
             DeleteIfPresent(targetUi);
-            ShowImportError("导入kzsp失败");
+            *box = kBoxImportFailed;
             return false;
         }
     }
@@ -199,6 +204,15 @@ void CScriptManager::ReloadScriptListLocked() {
 bool CScriptManager::ImportPackage(const std::string& packagePath, const std::string& scriptName,
                                    const std::string& uuid, int type, bool isUpdate, int serviceId,
                                    const std::string& version) {
+    const char* box = nullptr;
+    const bool result = ImportPackageLocked(packagePath, scriptName, uuid, type, isUpdate, serviceId, version, &box);
+    if (box != nullptr) ShowImportError(box);
+    return result;
+}
+
+bool CScriptManager::ImportPackageLocked(const std::string& packagePath, const std::string& scriptName,
+                                         const std::string& uuid, int type, bool isUpdate, int serviceId,
+                                         const std::string& version, const char** box) {
     CStoreProcessLock processLock(listFile_.path());
     MakeFolderTree(localScriptDir_);
     const std::string folder = PackageFolderOf(type);
@@ -213,12 +227,12 @@ bool CScriptManager::ImportPackage(const std::string& packagePath, const std::st
         const PackageParts parts = Classify(entries);
         if (parts.script == nullptr) {
             LogImport("no script file in", packagePath);
-            ShowImportError("kzsp文件不合法");
+            *box = kBoxNotAPackage;
             return false;
         }
         MakeFolderTree(folder);
         const std::string work = programDir_ + "temp\\" + WorkFolderName(scriptName) + "\\";
-        installed = InstallParts(packagePath, parts, work, targetPackage, targetUi, lockedFileWait_);
+        installed = InstallParts(packagePath, parts, work, targetPackage, targetUi, lockedFileWait_, box);
         RemoveFolderTree(work);
         if (!installed) return false;
     }

@@ -215,6 +215,10 @@ private:
     RunConfig* FindRunConfigLocked(const std::string& scriptId, const std::string& name);
 
     void LoadScriptList();
+    // ImportPackage under the store's process lock; `box` receives the text of the box to show
+    // after the lock is released (untouched when there is none).
+    bool ImportPackageLocked(const std::string& packagePath, const std::string& scriptName, const std::string& uuid,
+                             int type, bool isUpdate, int serviceId, const std::string& version, const char** box);
     // Reads the list file again (another process may have changed it), keeping the fields that
     // are not persisted by UUID. Caller holds the list lock and the store's process lock
     // (scripts/store_process_lock.h).
