@@ -55,7 +55,7 @@ unsigned CThread::Run() {
     }
     const HANDLE events[2] = {stopEvent_.Get(), wakeEvent_.Get()};  // stop first: it wins when both are set
     for (;;) {
-        const DWORD result = WaitForMultipleObjects(2, events, FALSE, periodMs_);
+        const DWORD result = WaitForMultipleObjects(2, events, FALSE, periodMs_.load());
         int outcome = 0;
         if (result == WAIT_OBJECT_0 + 1) {
             outcome = handler_.OnThreadEvent();

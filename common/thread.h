@@ -69,7 +69,10 @@ public:
     DWORD ThreadId() const { return threadId_.load(); }
     // The system thread handle, owned by this object (duplicate it to keep it longer).
     HANDLE ThreadHandle() const { return thread_.Get(); }
-    uint32_t PeriodMs() const { return periodMs_; }
+    uint32_t PeriodMs() const { return periodMs_.load(); }
+    // Changes the wait time per loop turn from the next turn on (a wait under way keeps its own).
+    // Any thread may call; the network-time thread lengthens its own period this way.
+    void SetPeriod(uint32_t periodMs) { periodMs_.store(periodMs); }
 
 private:
     CThread(IThreadEvent& handler, uint32_t periodMs, bool shortStopWait);
@@ -77,7 +80,7 @@ private:
     void CloseHandles();
 
     IThreadEvent& handler_;  // borrowed
-    const uint32_t periodMs_;
+    std::atomic<uint32_t> periodMs_;
     const bool shortStopWait_;
     std::atomic<DWORD> threadId_{0};
     std::atomic<int> state_{kNotCreated};

@@ -1,6 +1,7 @@
 #include "scripts/service_queries.h"
 
 #include <climits>
+#include <utility>
 
 #include "scripts/http.h"
 #include "scripts/service_config.h"
@@ -38,7 +39,7 @@ bool QueryRecommendVersions(const std::string& ids, std::vector<RecommendVersion
 }
 
 bool QueryShareVersions(const std::string& scriptIds, EnterpriseAnswerState& state, ShareVersionAnswer& answer,
-                        unsigned& code) {
+                        unsigned& code, std::string* answerText) {
     const ServiceSettings settings = ServiceSettingsOfProgram();
     std::string text;
     if (!Get(ShareScriptVersionUrl(settings.addresses.enterpriseService, scriptIds), text, code,
@@ -47,6 +48,7 @@ bool QueryShareVersions(const std::string& scriptIds, EnterpriseAnswerState& sta
     const EnterpriseAnswer decoded = DecodeEnterpriseAnswer(text);
     state = decoded.state;
     answer = ReadShareVersions(decoded.inner.get());
+    if (answerText != nullptr) *answerText = std::move(text);
     return true;
 }
 

@@ -20,8 +20,9 @@ bool QueryRecommendVersions(const std::string& ids, std::vector<RecommendVersion
 
 // DES_GetShareScriptVersion for ids joined by commas. False, with the code, when the transfer
 // failed; otherwise `state` tells how far the answer decoded and `answer` holds the inner members.
+// `answerText`, when given, receives the answer as it came (for the log of a broken answer).
 bool QueryShareVersions(const std::string& scriptIds, EnterpriseAnswerState& state, ShareVersionAnswer& answer,
-                        unsigned& code);
+                        unsigned& code, std::string* answerText = nullptr);
 
 // A service id text that is a decimal number within int ("0042" is 42); false for anything else
 // (empty, signs, blanks, letters, too large).
