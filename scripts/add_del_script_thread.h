@@ -3,6 +3,7 @@
 // import or deletion that started it never waits. Nothing is posted.
 #pragma once
 
+#include "protocol/connection_manager.h"  // kScriptNoticeAdded, kScriptNoticeDeleted
 #include "protocol/script_info.h"
 #include "scripts/base_thread.h"
 

@@ -18,7 +18,7 @@
 #include "common/main_log.h"
 #include "scripts/package_archive.h"
 #include "scripts/script_manager.h"
-#include "scripts/script_report.h"
+#include "scripts/add_del_script_thread.h"
 #include "scripts/store_process_lock.h"
 #include "scripts/task_manager.h"
 #include "scripts/ui_merge.h"
@@ -277,7 +277,7 @@ bool CScriptManager::ImportPackageLocked(const std::string& packagePath, const s
         }
         SerializationImp();
     }
-    if (!added.UUID.empty()) StartScriptReport(added, kScriptNoticeAdded);
+    if (!added.UUID.empty()) CAddDelScriptThread::Start(added, kScriptNoticeAdded);
     PostToController(kScriptListChanged);
     return installed || packagePath.empty();
 }
@@ -293,7 +293,7 @@ bool CScriptManager::DeleteScript(const std::string& uuid) {
             found = true;
             // A package that cannot be removed keeps its script in the list.
             if (DeletePackageFiles(record->FileName, record->Type)) {
-                StartScriptReport(*record, kScriptNoticeDeleted);
+                CAddDelScriptThread::Start(*record, kScriptNoticeDeleted);
                 scripts_.erase(record);
                 PostToController(kScriptListChanged);
                 SerializationImp();

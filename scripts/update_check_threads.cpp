@@ -31,9 +31,9 @@ bool CGetShareScriptVersionThread::Start(HWND window, const std::string& scriptI
 void CGetShareScriptVersionThread::RunJob() {
     WPARAM code = kShareVersionsFailed;
     std::unique_ptr<MarketRecordList> records;
-    const bool post = ReadVersions(code, records);
+    ReadVersions(code, records);
     marketCheckDone = true;
-    if (!post || !MayReport(window_)) return;
+    if (!MayReport(window_)) return;
     if (records) {
         PostObjectInLParam(window_, script_messages::kShareVersions, code, std::move(records));
     } else {
@@ -41,7 +41,7 @@ void CGetShareScriptVersionThread::RunJob() {
     }
 }
 
-bool CGetShareScriptVersionThread::ReadVersions(WPARAM& code, std::unique_ptr<MarketRecordList>& records) const {
+void CGetShareScriptVersionThread::ReadVersions(WPARAM& code, std::unique_ptr<MarketRecordList>& records) const {
     EnterpriseAnswerState state = EnterpriseAnswerState::NotJson;
     ShareVersionAnswer answer;
     unsigned transferCode = 0;
@@ -52,24 +52,23 @@ bool CGetShareScriptVersionThread::ReadVersions(WPARAM& code, std::unique_ptr<Ma
             log->Write("CGetShareScriptVersionThread fail url:%s code:%d", url.c_str(), static_cast<int>(transferCode));
         }
         code = kShareVersionsFailed;
-        return true;
+        return;
     }
-    // An answer whose data is missing or does not decode says nothing: no message.
-    if (state == EnterpriseAnswerState::NoDataText || state == EnterpriseAnswerState::InnerNotJson) return false;
-    if (state == EnterpriseAnswerState::NotJson || !answer.hasCode) {
+    // Code 0: the service has nothing for these ids. Anything but Code 0 or 1 (no JSON, no data,
+    // data that does not decipher, no numeric Code, another Code) is a failure: the window waits
+    // for an outcome of its check and must get one.
+    if (state == EnterpriseAnswerState::Decoded && answer.hasCode && answer.code == 0) {
+        code = kShareVersionsNone;
+        return;
+    }
+    if (state != EnterpriseAnswerState::Decoded || !answer.hasCode || answer.code != 1) {
         if (CMainLog* log = CMainLog::Get()) log->Write("CGetShareScriptVersionThread fail strResult:%s", answerText.c_str());
         code = kShareVersionsFailed;
-        return true;
+        return;
     }
-    if (answer.code == 0) {
-        code = kShareVersionsNone;
-        return true;
-    }
-    if (answer.code != 1) return false;
     code = kShareVersionsRecords;
     records.reset(new MarketRecordList());
     if (answer.hasCount && strtol(answer.count.c_str(), nullptr, 10) != 0 && answer.hasData) {
         for (const ShareScriptRecord& element : answer.records) records->push_back(MarketRecordFromService(element));
     }
-    return true;
 }

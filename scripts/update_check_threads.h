@@ -36,16 +36,16 @@ class CGetShareScriptVersionThread : public CBaseThread {
 public:
     // Asks "DES_GetShareScriptVersion" for `scriptIds` (ids joined by commas) and posts 3143 to
     // `window`: 0 when the service answered Code 0, 1 with a MarketRecordList in lParam for Code 1
-    // (empty unless Count is not 0 and Data is an array), 2 when the transfer failed or the answer
-    // is not JSON or has no numeric Code; nothing for an answer whose data does not decode or for
-    // another Code. Sets marketCheckDone in every case. False when the worker could not be started.
+    // (empty unless Count is not 0 and Data is an array), 2 in every other case (the transfer
+    // failed; the answer is not JSON, has no data that deciphers, no numeric Code or another
+    // Code). Sets marketCheckDone in every case. False when the worker could not be started.
     static bool Start(HWND window, const std::string& scriptIds);
 
 private:
     CGetShareScriptVersionThread(HWND window, const std::string& scriptIds) : window_(window), scriptIds_(scriptIds) {}
     void RunJob() override;
-    // The message's code and records; false when nothing is posted.
-    bool ReadVersions(WPARAM& code, std::unique_ptr<MarketRecordList>& records) const;
+    // The message's code and, for code 1, its records.
+    void ReadVersions(WPARAM& code, std::unique_ptr<MarketRecordList>& records) const;
 
     const HWND window_;
     const std::string scriptIds_;

@@ -32,6 +32,9 @@ using thread_test::WaitForWorkers;
 const char kNameUtf8[] = "\xE6\xAF\x8F\xE6\x97\xA5\xE7\xAD\xBE\xE5\x88\xB0";
 const char kNameGbk[] = "\xC3\xBF\xC8\xD5\xC7\xA9\xB5\xBD";
 const char kIntroUtf8[] = "\xE6\x89\x93\xE5\xBC\x80\xE5\xBA\x94\xE7\x94\xA8\xE5\xB9\xB6\xE7\xAD\xBE\xE5\x88\xB0";
+// 全部 (everybody) likewise.
+const char kAllUtf8[] = "\xE5\x85\xA8\xE9\x83\xA8";
+const char kAllGbk[] = "\xC8\xAB\xB2\xBF";
 const char kIntroGbk[] = "\xB4\xF2\xBF\xAA\xD3\xA6\xD3\xC3\xB2\xA2\xC7\xA9\xB5\xBD";
 
 std::string Fixtures() {
@@ -43,7 +46,7 @@ std::string Fixtures() {
         {"ScriptId": "301", "ScriptName": ")" + kNameUtf8 + R"(", "ScriptIntroduce": "i", "Author": "13800000000",
          "ScriptVersion": "3.0.1", "ScriptResolution": "720*1280", "PlatformType": "2",
          "DownLoadUrl": "{base}/packages/301.kzsp", "ScriptSize": "20KB", "LastUpdateDate": "2026-12-01",
-         "DownloadCount": "57", "Phones": "全部", "IsDel": "1"},
+         "DownloadCount": "57", "Phones": ")" + kAllUtf8 + R"(", "IsDel": "1"},
         {"ScriptId": "302", "ScriptName": "second", "ScriptVersion": "1.0", "PlatformType": "1", "IsDel": "0"}],
       "datetime": "2026-12-13 08:00:00"})";
 }
@@ -109,7 +112,9 @@ TEST_F(ServiceWorkerTest, ScriptDescriptionIsEmptyWheneverTheServiceSaysNothingU
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Service().Reset());
-        if (*c.mode) ASSERT_TRUE(Service().SetFault("GetScriptInfo", c.mode, c.value)) << c.what;
+        if (*c.mode) {
+            ASSERT_TRUE(Service().SetFault("GetScriptInfo", c.mode, c.value)) << c.what;
+        }
         ReportWindow window;
         ASSERT_TRUE(CGetScriptInfoThread::Start(c.id, window.hwnd()));
         ASSERT_TRUE(window.WaitForMessages(1)) << c.what;
@@ -153,37 +158,38 @@ TEST_F(ServiceWorkerTest, MarketVersionsFollowTheServicesCode) {
         const char* what;
         const char* mode;
         const char* value;
-        bool posted;
         WPARAM code;
         size_t records;
     };
     const Case cases[] = {
-        {"two records", "", "", true, kShareVersionsRecords, 2},
-        {"Count 0", "count", "0", true, kShareVersionsRecords, 0},
-        {"Count not a number", "count", "many", true, kShareVersionsRecords, 0},
-        {"Count a number, not a text", "numbers", "", true, kShareVersionsRecords, 0},
-        {"Code 0", "code", "0", true, kShareVersionsNone, 0},
-        {"Code 2", "code", "2", false, 0, 0},
-        {"Code -1", "code", "-1", false, 0, 0},
-        {"data not in our cipher", "badcipher", "", false, 0, 0},
-        {"refused status", "status", "503", true, kShareVersionsFailed, 0},
-        {"HTML page", "html", "", true, kShareVersionsFailed, 0},
-        {"cut answer", "truncated", "", true, kShareVersionsFailed, 0},
-        {"10 MB of something else", "big", "", true, kShareVersionsFailed, 0},
-        {"empty answer", "empty", "", true, kShareVersionsFailed, 0},
-        {"no answer within the time-out", "stall", "", true, kShareVersionsFailed, 0},
+        {"two records", "", "", kShareVersionsRecords, 2},
+        {"Count 0", "count", "0", kShareVersionsRecords, 0},
+        {"Count not a number", "count", "many", kShareVersionsRecords, 0},
+        {"Count a number, not a text", "numbers", "", kShareVersionsRecords, 0},
+        {"Code 0", "code", "0", kShareVersionsNone, 0},
+        {"Code 2", "code", "2", kShareVersionsFailed, 0},
+        {"Code -1", "code", "-1", kShareVersionsFailed, 0},
+        {"data not in our cipher", "badcipher", "", kShareVersionsFailed, 0},
+        {"refused status", "status", "503", kShareVersionsFailed, 0},
+        {"HTML page", "html", "", kShareVersionsFailed, 0},
+        {"cut answer", "truncated", "", kShareVersionsFailed, 0},
+        {"10 MB of something else", "big", "", kShareVersionsFailed, 0},
+        {"empty answer", "empty", "", kShareVersionsFailed, 0},
+        {"no answer within the time-out", "stall", "", kShareVersionsFailed, 0},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Service().Reset());
-        if (*c.mode) ASSERT_TRUE(Service().SetFault("DES_GetShareScriptVersion", c.mode, c.value)) << c.what;
+        if (*c.mode) {
+            ASSERT_TRUE(Service().SetFault("DES_GetShareScriptVersion", c.mode, c.value)) << c.what;
+        }
         marketCheckDone = false;
         ReportWindow window;
         ASSERT_TRUE(CGetShareScriptVersionThread::Start(window.hwnd(), "301,302"));
         ASSERT_TRUE(WaitForWorkers()) << c.what;
         window.Pump(100);
         EXPECT_TRUE(marketCheckDone.load()) << c.what;
-        ASSERT_EQ(c.posted ? 1u : 0u, window.received().size()) << c.what;
-        if (!c.posted) continue;
+        // Every check ends with an outcome for its window.
+        ASSERT_EQ(1u, window.received().size()) << c.what;
         const auto& got = window.received()[0];
         EXPECT_EQ(script_messages::kShareVersions, got.message) << c.what;
         EXPECT_EQ(c.code, got.wParam) << c.what;
@@ -220,7 +226,7 @@ TEST_F(ServiceWorkerTest, MarketRecordsCarryTheServicesMembers) {
     EXPECT_EQ("20KB", first.size);
     EXPECT_EQ("2026-12-01", first.lastUpdateDate);
     EXPECT_EQ(57, first.downloadCount);
-    EXPECT_EQ("\xC8\xAB\xB2\xBF", first.phones);  // 全部 in GBK
+    EXPECT_EQ(kAllGbk, first.phones);
     EXPECT_TRUE(first.deleted);
     EXPECT_EQ("302", list[1].scriptId);
     EXPECT_EQ(0, list[1].platformType);
