@@ -91,9 +91,10 @@ PackageParts Classify(const std::vector<EntryName>& entries) {
 }
 
 // A folder name made from a script name that stays one folder below temp\: separators, drive
-// colons and the other characters a file name cannot hold become '_', as do leading and
-// trailing dots and blanks (".." names no folder); device names get a '_' in front. A number of
-// the process and of the import keeps two imports of one name (in one process or two) apart.
+// colons and the other characters a file name cannot hold become '_', as do leading dots and
+// blanks (".." names no folder). A number of the process and of the import follows, which keeps
+// two imports of one name (in one process or two) apart and gives the name a sound end; a name
+// that still reads as a device ("CON.x_12_1") gets a '_' in front.
 std::string WorkFolderName(const std::string& scriptName) {
     static LONG imports = 0;
     std::wstring name = code_page::AnsiToWide(scriptName).substr(0, kWorkNameChars);

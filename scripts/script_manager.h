@@ -130,7 +130,11 @@ public:
     bool DeletePackageFiles(const std::string& fileName, int type);
 
     // Installs a ".kzsp" package (or, as an update without a package, renames the script and
-    // takes the version). True when the package was installed.
+    // takes the version; true when the script exists). True when the package was installed.
+    // A refused package shows one of the system boxes "kzsp文件不合法", "解压kzsp文件失败",
+    // "导入kzsp失败" (on the calling thread, after the store's process lock is released).
+    // Holds the store's process lock throughout and the list lock only while the record changes,
+    // so lookups of other threads do not wait for an extraction. See scripts/script_import.cpp.
     bool ImportPackage(const std::string& packagePath, const std::string& scriptName, const std::string& uuid,
                        int type, bool isUpdate, int serviceId, const std::string& version);
     // Removes the script with its package files and its run configurations; true when found.
