@@ -103,3 +103,7 @@ bool ReplaceFileContent(const std::string& path, std::string_view bytes) {
     SetLastError(error);
     return false;
 }
+
+bool DeleteFileIfPresent(const std::string& path) {
+    return DeleteFileA(path.c_str()) || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+}

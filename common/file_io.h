@@ -36,3 +36,7 @@ bool WriteAllToHandle(HANDLE file, std::string_view bytes);
 // `path` is left as it was and the temporary file is removed; the last error tells why (a
 // sharing violation while another program holds `path` open, access denied for a read-only file).
 bool ReplaceFileContent(const std::string& path, std::string_view bytes);
+
+// Deletes the file `path` (ANSI). True when no file is left there: deleted, or there was none.
+// False when it exists and could not be deleted (held open by another program, no rights).
+bool DeleteFileIfPresent(const std::string& path);

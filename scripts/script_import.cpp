@@ -21,6 +21,7 @@
 #include "scripts/add_del_script_thread.h"
 #include "scripts/store_process_lock.h"
 #include "scripts/task_manager.h"
+#include "scripts/ui_description.h"
 #include "scripts/ui_merge.h"
 #include "ui/code_page.h"
 
@@ -44,11 +45,6 @@ constexpr const char kBoxImportFailed[] = "导入kzsp失败";
 
 void ShowImportError(const char* text) {
     MessageBoxA(nullptr, text, nullptr, MB_OK | MB_ICONSTOP);
-}
-
-bool DeleteIfPresent(const std::string& path) {
-    const std::wstring wide = code_page::AnsiToWide(path);
-    return DeleteFileW(wide.c_str()) || GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
 // The text after the last '.' of the last part of an entry name; empty without a dot.
@@ -123,7 +119,7 @@ bool WriteFramedDescription(const std::wstring& innerPath, const std::string& ta
     std::string inner;
     CHandle file(CreateFileW(innerPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!file.IsOpen() || !ReadAllFromHandle(file.Get(), &inner)) return false;
-    return ReplaceFileContent(target, "界面:\n{\n" + inner + "\n}");
+    return ReplaceFileContent(target, ui_description::FrameDescription(inner));
 }
 
 void LogImport(const char* what, const std::string& detail) {
@@ -146,7 +142,7 @@ bool InstallParts(const std::string& packagePath, const PackageParts& parts, con
         return false;
     }
     // A package that cannot be removed is in use: the import stops without a word.
-    if (!DeleteIfPresent(targetPackage)) return false;
+    if (!DeleteFileIfPresent(targetPackage)) return false;
 
     const std::wstring workWide = code_page::AnsiToWide(work);
     std::vector<package_archive::Member> members;
@@ -159,7 +155,7 @@ bool InstallParts(const std::string& packagePath, const PackageParts& parts, con
     }
 
     // The old UI file may be open in another program for a while.
-    for (int attempt = 0; !DeleteIfPresent(targetUi); ++attempt) {
+    for (int attempt = 0; !DeleteFileIfPresent(targetUi); ++attempt) {
         if (attempt == kMoreUiDeleteAttempts) {
             LogImport("UI file stays locked", targetUi);
             return false;
@@ -176,7 +172,7 @@ bool InstallParts(const std::string& packagePath, const PackageParts& parts, con
                                               MOVEFILE_COPY_ALLOWED | MOVEFILE_REPLACE_EXISTING) != FALSE;
         if (!placed) {
             // Without its description the script cannot be configured: the import failed.
-            DeleteIfPresent(targetUi);
+            DeleteFileIfPresent(targetUi);
             *box = kBoxImportFailed;
             return false;
         }
@@ -306,7 +302,7 @@ bool CScriptManager::DeleteScript(const std::string& uuid) {
     Lock config(configLock_);
     const auto entries = runConfigs_.find(uuid);
     if (entries != runConfigs_.end()) {
-        for (const RunConfig& entry : entries->second) DeleteIfPresent(localScriptDir_ + uuid + entry.filename + ".uip");
+        for (const RunConfig& entry : entries->second) DeleteFileIfPresent(localScriptDir_ + uuid + entry.filename + ".uip");
         runConfigs_.erase(entries);
     }
     return found;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "common/file_io.h"
 #include "common/folder_tree.h"
 #include "common/launch_params.h"
 #include "common/program_dir.h"
@@ -358,10 +359,5 @@ std::vector<ScriptInfo> CScriptManager::GetScriptList() {
 
 bool CScriptManager::DeletePackageFiles(const std::string& fileName, int type) {
     const std::string base = PackageFolderOf(type) + fileName;
-    const auto removed = [](const std::string& path) {
-        const std::wstring wide = code_page::AnsiToWide(path);
-        if (DeleteFileW(wide.c_str())) return true;
-        return GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES;
-    };
-    return removed(base + ".kzsp") && removed(base + ".uip");
+    return DeleteFileIfPresent(base + ".kzsp") && DeleteFileIfPresent(base + ".uip");
 }
