@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "common/controller_window.h"
+#include "process_support.h"
 #include "protocol/mobile_connection_stub.h"
 #include "ui/code_page.h"
 
@@ -162,6 +163,33 @@ std::string ReadWide(const std::wstring& path) {
     while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0) bytes.append(buffer, read);
     CloseHandle(file);
     return bytes;
+}
+
+void PackageStoreTest::SetUp() {
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    programDir_ = spine_test::FreshFolder("store_" + name);
+    programData_ = programDir_ + "ProgramData";
+    CreateDirectoryA(programData_.c_str(), nullptr);
+    SetEnvironmentVariableA("ProgramData", programData_.c_str());
+    connection_ = RecordingConnection::Install();
+    Reopen();
+}
+
+void PackageStoreTest::TearDown() {
+    RecordingConnection::Uninstall();
+}
+
+void PackageStoreTest::Reopen() {
+    tasks_.reset();
+    store_ = std::make_unique<CScriptManager>(programDir_, DefaultUserScriptDir());
+    tasks_ = std::make_unique<CTaskManager>(programDir_, *store_);
+    store_->AttachTaskStore(tasks_.get());
+}
+
+std::string PackageStoreTest::Package(const std::string& name, const std::vector<zip_test::ZipEntry>& entries) {
+    const std::string path = programDir_ + name;
+    EXPECT_TRUE(zip_test::MakeZip(path, entries));
+    return path;
 }
 
 }  // namespace import_test

@@ -13,7 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "protocol/connection_manager.h"
+#include "scripts/script_manager.h"
+#include "scripts/task_manager.h"
+#include "zip_maker.h"
 
 namespace import_test {
 
@@ -88,6 +93,28 @@ public:
 
 private:
     HWND window_ = nullptr;
+};
+
+// A scratch program folder with a ProgramData of its own (set in the environment, so the store
+// finds its user script folder as on a user's machine), a store and a task store on it, and a
+// recorder of the phone connection's reports.
+class PackageStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A store as a new start of the program would build it from the files.
+    void Reopen();
+    // Writes a package into the program folder; its path.
+    std::string Package(const std::string& name, const std::vector<zip_test::ZipEntry>& entries);
+
+    std::string userDir() const { return programData_ + "\\Fennix\\"; }
+    std::string scriptDir() const { return programDir_ + "Script\\"; }
+
+    std::string programDir_;   // with a final backslash
+    std::string programData_;  // without
+    std::shared_ptr<RecordingConnection> connection_;
+    std::unique_ptr<CScriptManager> store_;
+    std::unique_ptr<CTaskManager> tasks_;
 };
 
 // Files and folders below `folder` (relative, "\" separators, wide names), sorted.

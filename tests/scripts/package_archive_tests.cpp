@@ -23,6 +23,7 @@ using import_test::Wide;
 using spine_test::FileExists;
 using spine_test::FreshFolder;
 using spine_test::ReadWholeFile;
+using zip_test::Entry;
 using zip_test::ZipEntry;
 
 namespace {
@@ -34,14 +35,6 @@ const std::string kFaceGbk = "\xBD\xE7\xC3\xE6";
 const std::string kFaceUtf8 = "\xE7\x95\x8C\xE9\x9D\xA2";
 const std::wstring kScriptWide = L"\u811A\u672C";
 const std::wstring kFaceWide = L"\u754C\u9762";
-
-ZipEntry Entry(const std::string& name, const std::string& content = "x", bool utf8 = false) {
-    ZipEntry entry;
-    entry.rawName = name;
-    entry.content = content;
-    entry.utf8Flag = utf8;
-    return entry;
-}
 
 }  // namespace
 

@@ -23,6 +23,7 @@ using import_test::Wide;
 using spine_test::FileExists;
 using spine_test::FreshFolder;
 using spine_test::ReadWholeFile;
+using zip_test::Entry;
 using zip_test::ZipEntry;
 
 namespace {
@@ -35,14 +36,6 @@ const std::string kNoteGbk = "\xCB\xB5\xC3\xF7";
 
 const char kUuid[] = "0A1B2C3D-0000-4000-8000-00000000AB01";
 
-ZipEntry Entry(const std::string& name, const std::string& content = "x", bool utf8 = false) {
-    ZipEntry entry;
-    entry.rawName = name;
-    entry.content = content;
-    entry.utf8Flag = utf8;
-    return entry;
-}
-
 std::vector<std::string> RawNames(const std::string& zip) {
     std::vector<zip_test::ReadEntry> entries;
     EXPECT_TRUE(zip_test::ReadZip(zip, &entries)) << zip;
@@ -51,35 +44,8 @@ std::vector<std::string> RawNames(const std::string& zip) {
     return names;
 }
 
-// A scratch program folder with its own ProgramData, a store on it and the watchers.
-class PackageImport : public ::testing::Test {
+class PackageImport : public import_test::PackageStoreTest {
 protected:
-    void SetUp() override {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        programDir_ = FreshFolder("imp_" + name);
-        programData_ = programDir_ + "ProgramData";
-        CreateDirectoryA(programData_.c_str(), nullptr);
-        // The user script folder is found through the environment, as on a user's machine.
-        SetEnvironmentVariableA("ProgramData", programData_.c_str());
-        connection_ = import_test::RecordingConnection::Install();
-        Reopen();
-    }
-    void TearDown() override { import_test::RecordingConnection::Uninstall(); }
-
-    // A store as a new start of the program would build it from the files.
-    void Reopen() {
-        tasks_.reset();
-        store_ = std::make_unique<CScriptManager>(programDir_, DefaultUserScriptDir());
-        tasks_ = std::make_unique<CTaskManager>(programDir_, *store_);
-        store_->AttachTaskStore(tasks_.get());
-    }
-
-    std::string Package(const std::string& name, const std::vector<ZipEntry>& entries) {
-        const std::string path = programDir_ + name;
-        EXPECT_TRUE(zip_test::MakeZip(path, entries));
-        return path;
-    }
-
     // Imports with a box watcher running; the texts of the boxes shown.
     bool Import(const std::string& package, std::vector<std::string>* boxes, const std::string& uuid = kUuid,
                 int type = 1, const std::string& name = "demo") {
@@ -88,15 +54,6 @@ protected:
         *boxes = watcher.StopTexts();
         return result;
     }
-
-    std::string userDir() const { return programData_ + "\\Fennix\\"; }
-    std::string scriptDir() const { return programDir_ + "Script\\"; }
-
-    std::string programDir_;
-    std::string programData_;
-    std::shared_ptr<import_test::RecordingConnection> connection_;
-    std::unique_ptr<CScriptManager> store_;
-    std::unique_ptr<CTaskManager> tasks_;
 };
 
 }  // namespace

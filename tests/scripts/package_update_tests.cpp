@@ -25,6 +25,7 @@ using spine_test::FileExists;
 using spine_test::FreshFolder;
 using spine_test::ReadWholeFile;
 using spine_test::WriteWholeFile;
+using zip_test::Entry;
 using zip_test::ZipEntry;
 
 namespace {
@@ -58,49 +59,11 @@ std::string SavedV1(const std::string& user, bool autoOn, int mode, const std::s
            std::to_string(mode) + ",\n},\n" + "输入框:{\n名称:\"old\",\n初始文本:\"" + old + "\",\n},\n" + "},\n\n}";
 }
 
-ZipEntry Entry(const std::string& name, const std::string& content) {
-    ZipEntry entry;
-    entry.rawName = name;
-    entry.content = content;
-    return entry;
-}
-
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-class PackageUpdate : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        programDir_ = FreshFolder("upd_" + name);
-        userDir_ = programDir_ + "Fennix\\";
-        connection_ = import_test::RecordingConnection::Install();
-        Reopen();
-    }
-    void TearDown() override { import_test::RecordingConnection::Uninstall(); }
-
-    void Reopen() {
-        tasks_.reset();
-        store_ = std::make_unique<CScriptManager>(programDir_, userDir_);
-        tasks_ = std::make_unique<CTaskManager>(programDir_, *store_);
-        store_->AttachTaskStore(tasks_.get());
-    }
-
-    std::string Package(const std::string& name, const std::vector<ZipEntry>& entries) {
-        const std::string path = programDir_ + name;
-        EXPECT_TRUE(zip_test::MakeZip(path, entries));
-        return path;
-    }
-
-    std::string scriptDir() const { return programDir_ + "Script\\"; }
-
-    std::string programDir_;
-    std::string userDir_;
-    std::shared_ptr<import_test::RecordingConnection> connection_;
-    std::unique_ptr<CScriptManager> store_;
-    std::unique_ptr<CTaskManager> tasks_;
-};
+class PackageUpdate : public import_test::PackageStoreTest {};
 
 }  // namespace
 
@@ -185,7 +148,7 @@ TEST_F(PackageUpdate, UpdateWithoutPackageRenamesAndTakesTheRememberedVersion) {
     ASSERT_TRUE(store_->FindScript(kUuid, record));
     EXPECT_EQ(record.ScriptName, "改名");
     EXPECT_EQ(record.Version, "3.1");
-    EXPECT_EQ(ReadWholeFile(userDir_ + kUuid + ".uip"), "F");  // the package stays as it was
+    EXPECT_EQ(ReadWholeFile(userDir() + kUuid + ".uip"), "F");  // the package stays as it was
     EXPECT_EQ(controller.TakeMessages(kScriptListChanged), 1);
     // Nothing to update: an unknown script without a package.
     EXPECT_FALSE(store_->ImportPackage("", "x", "NO-SUCH-UUID", 2, true, 31, "1"));
@@ -199,8 +162,8 @@ TEST_F(PackageUpdate, DeleteRemovesFilesRecordAndRunConfigurations) {
     ASSERT_TRUE(FileExists(configUi));
     import_test::ControllerWindow controller;
     EXPECT_TRUE(store_->DeleteScript(kUuid));
-    EXPECT_FALSE(FileExists(userDir_ + kUuid + ".kzsp"));
-    EXPECT_FALSE(FileExists(userDir_ + kUuid + ".uip"));
+    EXPECT_FALSE(FileExists(userDir() + kUuid + ".kzsp"));
+    EXPECT_FALSE(FileExists(userDir() + kUuid + ".uip"));
     EXPECT_FALSE(FileExists(configUi));
     EXPECT_EQ(store_->GetRunConfigCount(kUuid), 0);
     EXPECT_EQ(controller.TakeMessages(kScriptListChanged), 1);
@@ -261,7 +224,8 @@ TEST_F(PackageUpdate, TwoProcessesInstallingAtOnceBothEndUpInTheStore) {
             // Folders without their final backslash: before a closing quotation mark it would
             // escape it.
             const std::string dir = programDir_.substr(0, programDir_.size() - 1);
-            ASSERT_TRUE(helpers[i].Start(helper, "\"" + dir + "\" \"" + dir + "\\Fennix\" \"" + package + "\" name" +
+            const std::string user = userDir().substr(0, userDir().size() - 1);
+            ASSERT_TRUE(helpers[i].Start(helper, "\"" + dir + "\" \"" + user + "\" \"" + package + "\" name" +
                                                      std::to_string(i) + " " + uuid + " " + readyName + " " + eventName));
         }
         // Both have loaded the store (each knows only the scripts before this round); now they

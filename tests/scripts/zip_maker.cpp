@@ -32,6 +32,14 @@ bool AddEntries(zipFile zip, const std::vector<ZipEntry>& entries) {
 
 }  // namespace
 
+ZipEntry Entry(const std::string& name, const std::string& content, bool utf8Flag) {
+    ZipEntry entry;
+    entry.rawName = name;
+    entry.content = content;
+    entry.utf8Flag = utf8Flag;
+    return entry;
+}
+
 bool MakeZip(const std::string& path, const std::vector<ZipEntry>& entries) {
     zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     if (zip == nullptr) return false;

@@ -18,6 +18,9 @@ struct ZipEntry {
     std::string password;     // enciphered with it when not empty
 };
 
+// An entry with the name bytes `name`, deflated.
+ZipEntry Entry(const std::string& name, const std::string& content = "x", bool utf8Flag = false);
+
 // Writes the archive; false when minizip refused.
 bool MakeZip(const std::string& path, const std::vector<ZipEntry>& entries);
 
