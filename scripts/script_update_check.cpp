@@ -12,6 +12,7 @@
 #include "scripts/market_download_store.h"
 #include "scripts/service_queries.h"
 #include "scripts/update_check_flags.h"
+#include "scripts/update_check_threads.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ bool CScriptManager::VerifyScriptOnService(const std::string& uuid) {
     return QueryScriptInfo(serviceId, info, code) && info.known;
 }
 
-bool CScriptManager::StartMarketVersionCheck(HWND /*window*/) {
+bool CScriptManager::StartMarketVersionCheck(HWND window) {
     std::string ids;
     {
         Lock list(listLock_);
@@ -114,8 +115,10 @@ bool CScriptManager::StartMarketVersionCheck(HWND /*window*/) {
         marketCheckDone = true;
         return false;
     }
-    // The market version thread reports to the start-script window, which the script dialogs
-    // bring; until they do, no window is open to take the results and nothing is started. The
-    // dialogs replace this return with starting CGetShareScriptVersionThread(window, ids).
+    // The market version thread reports to the start-script window: without one open nothing is
+    // started.
+    if (window == nullptr || !IsWindow(window)) return false;
+    if (CGetShareScriptVersionThread::Start(window, ids)) return true;
+    marketCheckDone = true;  // no check runs: the next one may start
     return false;
 }

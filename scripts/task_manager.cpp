@@ -4,6 +4,7 @@
 
 #include "common/launch_params.h"
 #include "common/program_dir.h"
+#include "scripts/network_time_thread.h"
 #include "scripts/script_manager.h"
 
 namespace {
@@ -81,12 +82,13 @@ bool ReadTaskElement(const cJSON* element, TaskInfo& task, bool& damaged) {
 CTaskManager& CTaskManager::GetInstance() {
     // Never destroyed: worker threads may still use it while the process ends.
     static CTaskManager* const instance = new CTaskManager(ProgramDir(), CScriptManager::GetInstance());
+    // The program's task store brings the service-time watch up with it (stores of tests do not).
+    StartNetworkTimeThread();
     return *instance;
 }
 
 CTaskManager::CTaskManager(const std::string& programDir, CScriptManager& scripts)
     : scripts_(scripts), file_(programDir + "config\\Task.cfg", kTaskStoreKey) {
-    // The network-time thread of the script service starts here once the worker threads exist.
     DeserializationImp();
 }
 

@@ -265,3 +265,27 @@ TEST_F(ServiceWorkerTest, ServiceTimeOfTheEnterpriseService) {
         EXPECT_EQ("", CGetNetworkTimeThread::QueryServiceTime()) << mode;
     }
 }
+
+TEST_F(ServiceWorkerTest, TheStoresMarketCheckReportsToTheOpenWindow) {
+    const std::string programDir = FreshFolder("storemarket");
+    WriteScriptList(programDir, {{"market one", "U-M1", 3, 301, "3.0.0"}, {"local", "U-L", 1, -1, "1.0"}});
+    CScriptManager store(programDir, programDir + "user\\");
+    marketCheckDone = false;
+    ReportWindow window;
+    ASSERT_TRUE(store.StartMarketVersionCheck(window.hwnd()));
+    ASSERT_TRUE(window.WaitForMessages(1));
+    EXPECT_TRUE(marketCheckDone.load());
+    EXPECT_EQ(static_cast<WPARAM>(kShareVersionsRecords), window.received()[0].wParam);
+    ASSERT_EQ(1u, window.recordLists().size());
+    ASSERT_EQ(1u, window.recordLists()[0]->size());
+    EXPECT_EQ("301", (*window.recordLists()[0])[0].scriptId);
+    ASSERT_EQ(1u, Service().Requests().size());
+    EXPECT_NE(std::string::npos, Service().Requests()[0].data.find("\"scriptids\":\"301\""));
+    // A window that is gone gets no check.
+    HWND gone = window.hwnd();
+    window.Destroy();
+    marketCheckDone = false;
+    EXPECT_FALSE(store.StartMarketVersionCheck(gone));
+    EXPECT_EQ(1u, Service().Requests().size());
+    marketCheckDone = true;
+}
