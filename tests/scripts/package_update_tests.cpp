@@ -167,11 +167,14 @@ TEST_F(PackageUpdate, DeleteRemovesFilesRecordAndRunConfigurations) {
     EXPECT_FALSE(FileExists(configUi));
     EXPECT_EQ(store_->GetRunConfigCount(kUuid), 0);
     EXPECT_EQ(controller.TakeMessages(kScriptListChanged), 1);
+    // The install's report and the removal's come on threads of their own, in either order.
     const auto reports = connection_->WaitForReports(2);
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[1].action, 1);
-    EXPECT_EQ(reports[1].script.UUID, kUuid);
-    EXPECT_EQ(reports[1].script.Type, 3);
+    const auto& removal = reports[0].action == 1 ? reports[0] : reports[1];
+    EXPECT_EQ(reports[0].action + reports[1].action, 1);
+    EXPECT_EQ(removal.action, 1);
+    EXPECT_EQ(removal.script.UUID, kUuid);
+    EXPECT_EQ(removal.script.Type, 3);
     Reopen();
     EXPECT_TRUE(store_->IsUuidFree(kUuid));
     EXPECT_FALSE(store_->DeleteScript(kUuid));
