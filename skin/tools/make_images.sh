@@ -124,6 +124,14 @@ state_run script/sstaterun.png
 state_fail script/astatefail.png
 state_fail script/sstatefail.png
 
+# The QR import dialog's picture (80 x 80): three finder squares and a few modules in blue.
+draw script/qrscan.png 80 80 -fill none -stroke "$BLUE" -strokewidth 10 \
+  -draw "rectangle 22,22 118,118" -draw "rectangle 202,22 298,118" -draw "rectangle 22,202 118,298" \
+  -stroke none -fill "$BLUE" -draw "rectangle 50,50 90,90" -draw "rectangle 230,50 270,90" \
+  -draw "rectangle 50,230 90,270" -draw "rectangle 150,150 180,180" -draw "rectangle 200,200 240,240" \
+  -draw "rectangle 260,260 298,298" -draw "rectangle 150,40 180,70" -draw "rectangle 40,150 70,180" \
+  -draw "rectangle 250,150 280,180" -draw "rectangle 150,250 180,290"
+
 # Empty settings page (120 x 90): a light box with a dashed outline.
 draw noui.png 120 90 -fill '#F2F3F5' -draw "roundrectangle 60,40 420,320 24,24" \
   -fill none -stroke '#C9CDD4' -strokewidth 6 -draw "line 150,140 330,140" -draw "line 150,190 290,190" -draw "line 150,240 250,240"
