@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_clock.h"
 #include "agent_client.h"
 #include "mobilemorvik.pb.h"
 #include "protocol/agent_connection_manager.h"
@@ -20,18 +21,6 @@
 #include "protocol/net_io.h"
 
 namespace {
-
-double Now() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 template <class F>
 bool WaitFor(F condition, DWORD ms) {
@@ -75,7 +64,7 @@ int main(int argc, char** argv) {
             to.sin_family = AF_INET;
             to.sin_port = htons(port);
             to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            const double c0 = Now();
+            const double c0 = bench::NowSeconds();
             for (int i = 0; i < kAgents; ++i) {
                 SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
                 u_long on = 1;
@@ -99,7 +88,7 @@ int main(int argc, char** argv) {
                 }
             }
             WaitFor([&] { return manager.Registrations() >= before + kAgents; }, 30000);
-            rawRates.push_back(kAgents / (Now() - c0));
+            rawRates.push_back(kAgents / (bench::NowSeconds() - c0));
             for (SOCKET s : raw) closesocket(s);
         }
 
@@ -114,23 +103,23 @@ int main(int argc, char** argv) {
         }
         std::vector<std::thread> threads;
         const uint64_t registeredBefore = manager.Registrations();
-        const double t0 = Now();
+        const double t0 = bench::NowSeconds();
         for (auto& agent : agents)
             threads.emplace_back([&, a = agent.get()] { a->Connect("127.0.0.1", port); });
         if (!WaitFor([&] { return manager.Registrations() >= registeredBefore + kAgents; }, 30000)) {
             fprintf(stderr, "registrations missing\n");
             return 1;
         }
-        connectRates.push_back(kAgents / (Now() - t0));
+        connectRates.push_back(kAgents / (bench::NowSeconds() - t0));
         for (auto& t : threads) t.join();
 
         // RunScript on all 100: returns when the last agent reported the script sent.
         std::vector<std::string> keys;
         for (int i = 0; i < kAgents; ++i) keys.push_back("a" + std::to_string(i));
         const std::string ref = std::string(36, '0') + "bench";
-        const double r0 = Now();
+        const double r0 = bench::NowSeconds();
         const int failed = manager.RunScript(keys, ref, 1, 4, std::string(2048, 'u'), "md5");
-        runTimes.push_back(Now() - r0);
+        runTimes.push_back(bench::NowSeconds() - r0);
         if (failed != 0) {
             fprintf(stderr, "%d agents failed\n", failed);
             return 1;
@@ -143,18 +132,18 @@ int main(int argc, char** argv) {
         int error = 0;
         standin::SocketHandle raw = standin::ConnectTcp("127.0.0.1", port, 5000, &error);
         const uint64_t before = manager.Registrations();
-        const double s0 = Now();
+        const double s0 = bench::NowSeconds();
         standin::SendAll(raw.get(), stream.data(), stream.size());
         WaitFor([&] { return manager.Registrations() >= before + kStream; }, 60000);
-        streamRates.push_back((manager.Registrations() - before) / (Now() - s0));
+        streamRates.push_back((manager.Registrations() - before) / (bench::NowSeconds() - s0));
         agents.clear();
         manager.Stop();
     }
     printf(
         "{\"bench\":\"agents_register\",\"agents\":%d,\"rounds\":%d,\"connections_at_once_per_s\":%.0f,"
         "\"agent_threads_at_once_per_s\":%.0f,\"registrations_one_connection_per_s\":%.0f}\n",
-        kAgents, rounds, Median(rawRates), Median(connectRates), Median(streamRates));
-    const double run = Median(runTimes);
+        kAgents, rounds, bench::Median(rawRates), bench::Median(connectRates), bench::Median(streamRates));
+    const double run = bench::Median(runTimes);
     printf(
         "{\"bench\":\"agents_run_script\",\"agents\":%d,\"rounds\":%d,\"run_to_last_sent_ms\":%.1f,"
         "\"aim_ms\":1000,\"ratio_to_aim\":%.3f}\n",

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_clock.h"
 #include "input_bench.h"
 #include "phone_process.h"
 #include "process_support.h"
@@ -29,19 +30,9 @@ void Button(DWORD flags) {
     SendInput(1, &in, sizeof(in));
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double Percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[std::min(values.size() - 1, static_cast<size_t>(p * values.size()))];
-}
-
 bool WaitFor(PhoneProcess& phone, DWORD ms) {
-    const double deadline = PreciseNowMs() + ms;
-    while (PreciseNowMs() < deadline) {
+    const double deadline = bench::NowMilliseconds() + ms;
+    while (bench::NowMilliseconds() < deadline) {
         if (phone.StateNumber("framesSent") > 0 && phone.StateNumber("controlClients") > 0) return true;
         Sleep(50);
     }
@@ -90,19 +81,19 @@ int RunClickLatency(int rounds) {
         SetCursorPos((rc.left + rc.right) / 2 + (round % 5) * 7 - 14,
                      (rc.top + rc.bottom) / 2 + (round % 3) * 9 - 9);
         Sleep(30);
-        const double trip = PreciseNowMs();
+        const double trip = bench::NowMilliseconds();
         const unsigned long long since = phone.LastCall();
-        roundTrips.push_back(PreciseNowMs() - trip);
+        roundTrips.push_back(bench::NowMilliseconds() - trip);
 
         std::atomic<double> received{0};
         std::atomic<bool> got{false};
         std::thread waiter([&] {
             std::string text;
             got = phone.WaitCall("OnTouchEvent", since, &text, 5000);
-            received = PreciseNowMs();
+            received = bench::NowMilliseconds();
         });
         Sleep(30);  // the phone is waiting before the button goes down
-        const double pressed = PreciseNowMs();
+        const double pressed = bench::NowMilliseconds();
         Button(MOUSEEVENTF_LEFTDOWN);
         waiter.join();
         Button(MOUSEEVENTF_LEFTUP);
@@ -118,8 +109,8 @@ int RunClickLatency(int rounds) {
     std::printf(
         "{\"bench\":\"click_to_phone\",\"rounds\":%d,\"medianMs\":%.2f,\"p90Ms\":%.2f,\"minMs\":%.2f,"
         "\"maxMs\":%.2f,\"phoneCommandRoundTripMs\":%.2f}\n",
-        rounds, Median(latencies), Percentile(latencies, 0.9), Percentile(latencies, 0.0),
-        Percentile(latencies, 1.0), Median(roundTrips));
+        rounds, bench::Median(latencies), bench::Percentile(latencies, 0.9), bench::Percentile(latencies, 0.0),
+        bench::Percentile(latencies, 1.0), bench::Median(roundTrips));
     std::fflush(stdout);
     return 0;
 }

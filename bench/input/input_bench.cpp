@@ -12,13 +12,6 @@
 
 #include "input_bench.h"
 
-double PreciseNowMs() {
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "throughput") == 0) {
         return RunTouchThroughput(argc >= 3 ? std::atof(argv[2]) : 2.0);

@@ -9,5 +9,3 @@ int RunTouchThroughput(double seconds);
 // phone's receipt of the press, over `rounds` clicks.
 int RunClickLatency(int rounds);
 
-// Milliseconds of a monotonic clock with sub-millisecond resolution.
-double PreciseNowMs();

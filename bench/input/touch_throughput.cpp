@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench_clock.h"
 #include "common/launch_params.h"
 #include "app/msg_queue.h"
 #include "input_bench.h"
@@ -54,13 +55,13 @@ template <class Send>
 double Rate(double seconds, Send send, long long* events) {
     TouchState state;
     *events = 0;
-    const double start = PreciseNowMs();
+    const double start = bench::NowMilliseconds();
     double now = start;
     for (int n = 0; now - start < seconds * 1000.0; ++n) {
         *events += Stroke(state, n, send);
-        if ((n & 63) == 0) now = PreciseNowMs();
+        if ((n & 63) == 0) now = bench::NowMilliseconds();
     }
-    return static_cast<double>(*events) * 1000.0 / (PreciseNowMs() - start);
+    return static_cast<double>(*events) * 1000.0 / (bench::NowMilliseconds() - start);
 }
 
 }  // namespace
@@ -105,13 +106,13 @@ int RunTouchThroughput(double seconds) {
     // event: mode, order number, sync state), the activity mark (the clock's time), the recording
     // state, and the routing of a ready text.
     auto callsPerSec = [&](auto call) {
-        const double start = PreciseNowMs();
+        const double start = bench::NowMilliseconds();
         long long calls = 0;
-        while (PreciseNowMs() - start < 300.0) {
+        while (bench::NowMilliseconds() - start < 300.0) {
             for (int i = 0; i < 256; ++i) call();
             calls += 256;
         }
-        return static_cast<double>(calls) * 1000.0 / (PreciseNowMs() - start);
+        return static_cast<double>(calls) * 1000.0 / (bench::NowMilliseconds() - start);
     };
     const double paramsRate = callsPerSec([&] { bytes += screen.Params().nOrderID != 0 ? 1 : 0; });
     const double activityRate = callsPerSec([&] { screen.TouchActivity(); });

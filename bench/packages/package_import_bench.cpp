@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "common/folder_tree.h"
 #include "scripts/script_manager.h"
 
@@ -50,13 +51,6 @@ DWORD Run(std::string line, const std::string& folder) {
     CloseHandle(pi.hThread);
     CloseHandle(nul);
     return code;
-}
-
-double Seconds() {
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(now.QuadPart) / frequency.QuadPart;
 }
 
 // The package's files below `folder`; returns their relative names (for minizip.exe's command).
@@ -102,11 +96,6 @@ std::string Join(const std::vector<std::string>& names) {
     return line;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 double FileMegabytes(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
@@ -140,15 +129,15 @@ int main(int argc, char** argv) {
     std::vector<double> ours, theirs;
     for (int round = 0; round < rounds; ++round) {
         const std::string uuid = "BENCH-" + std::to_string(round);
-        double start = Seconds();
+        double start = bench::NowSeconds();
         const bool imported = store.ImportPackage(package, "bench", uuid, 1, false, -1, "1.0");
-        ours.push_back(Seconds() - start);
+        ours.push_back(bench::NowSeconds() - start);
         const double ourPackageMb = FileMegabytes(store.localScriptDir() + uuid + ".kzsp");
 
         const std::string unpacked = work + "tools" + std::to_string(round) + "\\";
         MakeFolderTree(unpacked);
         const std::string repacked = work + "tools" + std::to_string(round) + ".kzsp";
-        start = Seconds();
+        start = bench::NowSeconds();
         const DWORD unzipCode = Run("\"" + tools + "miniunz.exe\" -x -o \"" + package + "\" -d \"" +
                                         unpacked.substr(0, unpacked.size() - 1) + "\"",
                                     work);
@@ -158,7 +147,7 @@ int main(int argc, char** argv) {
             if (name != "face.uip") members.push_back(name);
         }
         const DWORD zipCode = Run("\"" + tools + "minizip.exe\" -o \"" + repacked + "\"" + Join(members), unpacked);
-        theirs.push_back(Seconds() - start);
+        theirs.push_back(bench::NowSeconds() - start);
         printf("{\"round\":%d,\"import_s\":%.3f,\"import_ok\":%d,\"import_package_mb\":%.1f,\"tools_s\":%.3f,"
                "\"miniunz_exit\":%lu,\"minizip_exit\":%lu,\"tools_package_mb\":%.1f}\n",
                round, ours.back(), imported ? 1 : 0, ourPackageMb, theirs.back(), unzipCode, zipCode,
@@ -169,7 +158,7 @@ int main(int argc, char** argv) {
         DeleteFileA(repacked.c_str());
     }
     printf("{\"package_mb\":%.1f,\"import_median_s\":%.3f,\"tools_median_s\":%.3f,\"import_to_tools_ratio\":%.2f}\n",
-           FileMegabytes(package), Median(ours), Median(theirs), Median(ours) / Median(theirs));
+           FileMegabytes(package), bench::Median(ours), bench::Median(theirs), bench::Median(ours) / bench::Median(theirs));
     RemoveFolderTree(work);
     return 0;
 }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <thread>
 
+#include "bench_clock.h"
 #include "interfaces/player_api.h"
 #include "protocol/control_wire.h"
 #include "protocol/net_io.h"
@@ -31,13 +32,6 @@ namespace {
 template <typename Fn>
 Fn Bind(HMODULE module, const char* name) {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
-double Now() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) / f.QuadPart;
 }
 
 double FileTimeSeconds(const FILETIME& t) {
@@ -97,9 +91,9 @@ HWND MakeWindow(int width, int height) {
 
 template <typename Done>
 bool Pump(Done done, double seconds) {
-    const double end = Now() + seconds;
+    const double end = bench::NowSeconds() + seconds;
     while (!done()) {
-        if (Now() > end) return false;
+        if (bench::NowSeconds() > end) return false;
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
@@ -322,9 +316,9 @@ int main(int argc, char** argv) {
     int drawn0 = 0, received0 = 0, drawn1 = 0, received1 = 0;
     getParam(player, PLAYER_PARAM_FRAMES_DRAWN, &drawn0);
     getParam(player, PLAYER_PARAM_FRAMES_RECV, &received0);
-    const double cpu0 = ProcessCpuSeconds(), t0 = Now();
+    const double cpu0 = ProcessCpuSeconds(), t0 = bench::NowSeconds();
     Pump([] { return false; }, seconds);
-    const double cpu1 = ProcessCpuSeconds(), t1 = Now();
+    const double cpu1 = ProcessCpuSeconds(), t1 = bench::NowSeconds();
     getParam(player, PLAYER_PARAM_FRAMES_DRAWN, &drawn1);
     getParam(player, PLAYER_PARAM_FRAMES_RECV, &received1);
     const double elapsed = t1 - t0;

@@ -22,17 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
+
 namespace {
 
 const char kBareClass[] = "ProgramBenchBare";
 const COLORREF kBareColour = RGB(40, 160, 90);
-
-double NowMs() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
 
 std::string Folder() {
     char path[MAX_PATH * 2];
@@ -88,8 +83,8 @@ int RunBareChild() {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
-        if (g_painted && paintedAt == 0) paintedAt = NowMs();
-        if (paintedAt != 0 && NowMs() - paintedAt > 5000) return 0;
+        if (g_painted && paintedAt == 0) paintedAt = bench::NowMilliseconds();
+        if (paintedAt != 0 && bench::NowMilliseconds() - paintedAt > 5000) return 0;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     }
 }
@@ -220,19 +215,19 @@ const double kGiveUpMs = 30000;
 
 int LaunchBare() {
     PROCESS_INFORMATION process = {};
-    const double t0 = NowMs();
+    const double t0 = bench::NowMilliseconds();
     if (!Start(Folder() + "program_bench.exe", "bare-child", &process)) {
         fprintf(stderr, "cannot start the bare child\n");
         return 1;
     }
     double windowMs = 0, shownMs = 0;
     HWND hwnd = nullptr;
-    while (NowMs() - t0 < kGiveUpMs) {
+    while (bench::NowMilliseconds() - t0 < kGiveUpMs) {
         if (hwnd == nullptr && (hwnd = VisibleWindowOf(process.dwProcessId, kBareClass)) != nullptr) {
-            windowMs = NowMs() - t0;
+            windowMs = bench::NowMilliseconds() - t0;
         }
         if (hwnd != nullptr && ShowsBareColour(hwnd)) {
-            shownMs = NowMs() - t0;
+            shownMs = bench::NowMilliseconds() - t0;
             break;
         }
         Sleep(1);
@@ -270,23 +265,23 @@ int LaunchProgram(int videoPort, int controlPort) {
         return 1;
     }
     PROCESS_INFORMATION process = {};
-    const double t0 = NowMs();
+    const double t0 = bench::NowMilliseconds();
     if (!Start(exe, LaunchObject(videoPort, controlPort), &process)) {
         fprintf(stderr, "cannot start vidlomo.exe\n");
         return 1;
     }
     double screenMs = 0, childMs = 0, shownMs = 0;
     HWND screen = nullptr, child = nullptr;
-    while (NowMs() - t0 < kGiveUpMs) {
+    while (bench::NowMilliseconds() - t0 < kGiveUpMs) {
         if (screen == nullptr && (screen = VisibleWindowOf(process.dwProcessId, "ScreenWnd")) != nullptr) {
-            screenMs = NowMs() - t0;
+            screenMs = bench::NowMilliseconds() - t0;
         }
         if (screen != nullptr && child == nullptr) {
             child = FindWindowExA(screen, nullptr, "BUTTON", "vedio");
-            if (child != nullptr) childMs = NowMs() - t0;
+            if (child != nullptr) childMs = bench::NowMilliseconds() - t0;
         }
         if (child != nullptr && IsWindowVisible(child) && ShowsPhone(child)) {
-            shownMs = NowMs() - t0;
+            shownMs = bench::NowMilliseconds() - t0;
             break;
         }
         if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) break;

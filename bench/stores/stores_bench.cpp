@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "codecs/blowfish.h"
 #include "common/file_io.h"
 #include "common/json.h"
@@ -26,26 +27,14 @@ namespace {
 
 constexpr int kScripts = 10000;
 
-double Seconds() {
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(now.QuadPart) / frequency.QuadPart;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 double MedianOf(int rounds, const std::function<void()>& work) {
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
-        const double start = Seconds();
+        const double start = bench::NowSeconds();
         work();
-        times.push_back(Seconds() - start);
+        times.push_back(bench::NowSeconds() - start);
     }
-    return Median(times);
+    return bench::Median(times);
 }
 
 std::string Uuid(int i) {

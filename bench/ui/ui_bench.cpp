@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench_clock.h"
 #include "ui/container.h"
 #include "ui/skin.h"
 #include "ui/skin_window.h"
@@ -32,17 +33,6 @@ int CountControls(ui::CControlUI* control) {
     return count;
 }
 
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,12 +54,12 @@ int main(int argc, char** argv) {
         window.LayoutNow();
         window.PaintTo(dc);
     }
-    double start = Now();
+    double start = bench::NowMilliseconds();
     for (int i = 0; i < rounds; ++i) window.LayoutNow();
-    double layoutMs = (Now() - start) / rounds;
-    start = Now();
+    double layoutMs = (bench::NowMilliseconds() - start) / rounds;
+    start = bench::NowMilliseconds();
     for (int i = 0; i < rounds; ++i) window.PaintTo(dc);
-    double paintMs = (Now() - start) / rounds;
+    double paintMs = (bench::NowMilliseconds() - start) / rounds;
     std::printf(
         "{\"controls\":%d,\"width\":480,\"height\":860,\"rounds\":%d,\"layoutMs\":%.3f,\"paintMs\":%.3f}\n",
         CountControls(window.GetRoot()), rounds, layoutMs, paintMs);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "utilvex/common_functions.h"
 #include "utilvex/file_operation.h"
 
@@ -47,13 +48,6 @@ DWORD Run(std::wstring line) {
     return code;
 }
 
-double Seconds() {
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(now.QuadPart) / frequency.QuadPart;
-}
-
 void MakeSource(const std::wstring& folder) {
     std::mt19937 random(7);
     CreateDirectoryW(folder.c_str(), nullptr);
@@ -81,11 +75,6 @@ void MakeSource(const std::wstring& folder) {
     }
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,12 +98,12 @@ int main(int argc, char** argv) {
         const std::wstring a = work + L"ours" + std::to_wstring(round) + L"\\";
         const std::wstring b = work + L"7z" + std::to_wstring(round) + L"\\";
         CreateDirectoryW(a.c_str(), nullptr);
-        double start = Seconds();
+        double start = bench::NowSeconds();
         const int result = UnzipFile(archive.c_str(), a.c_str());
-        ours.push_back(Seconds() - start);
-        start = Seconds();
+        ours.push_back(bench::NowSeconds() - start);
+        start = bench::NowSeconds();
         const DWORD code = Run(sevenZip + L" x -y \"" + archive + L"\" -o\"" + b + L"\"");
-        theirs.push_back(Seconds() - start);
+        theirs.push_back(bench::NowSeconds() - start);
         printf("{\"round\":%d,\"unzipfile_s\":%.3f,\"unzipfile_result\":%d,\"7z_s\":%.3f,\"7z_exit\":%lu}\n",
                round, ours.back(), result, theirs.back(), code);
         fflush(stdout);
@@ -124,7 +113,7 @@ int main(int argc, char** argv) {
     printf(
         "{\"archive_mb\":%.1f,\"unpacked_mb\":200,\"unzipfile_median_s\":%.3f,\"7z_median_s\":%.3f,"
         "\"speed_ratio_vs_7z\":%.2f}\n",
-        archiveSize / 1048576.0, Median(ours), Median(theirs), Median(theirs) / Median(ours));
+        archiveSize / 1048576.0, bench::Median(ours), bench::Median(theirs), bench::Median(theirs) / bench::Median(ours));
     CFileOperation::DeleteFolder(work.c_str());
     return 0;
 }

@@ -13,20 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "utilvex/process32_info.h"
 
 namespace {
-
-double NowMs() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // The child's output read through a plain anonymous pipe and discarded; milliseconds.
 double BarePipeMs(const std::wstring& commandLine) {
@@ -42,7 +32,7 @@ double BarePipeMs(const std::wstring& commandLine) {
     startup.hStdError = write;
     PROCESS_INFORMATION info = {};
     std::wstring command = commandLine;
-    const double start = NowMs();
+    const double start = bench::NowMilliseconds();
     if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE, nullptr, nullptr,
                         &startup, &info))
         return 0;
@@ -52,16 +42,11 @@ double BarePipeMs(const std::wstring& commandLine) {
     while (ReadFile(read, buffer, sizeof(buffer), &got, nullptr) && got) {
     }
     WaitForSingleObject(info.hProcess, INFINITE);
-    const double elapsed = NowMs() - start;
+    const double elapsed = bench::NowMilliseconds() - start;
     CloseHandle(read);
     CloseHandle(info.hProcess);
     CloseHandle(info.hThread);
     return elapsed;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 std::wstring Folder() {
@@ -87,21 +72,21 @@ int wmain(int argc, wchar_t** argv) {
         std::wstring command = child + L" write " + std::to_wstring(lines);
         DWORD exitCode = 0;
         wchar_t* output = nullptr;
-        double start = NowMs();
+        double start = bench::NowMilliseconds();
         CProcess32Info::CreateProcessW(&command[0], exitCode, &output, INFINITE, 1, nullptr, 1);
-        captured.push_back(NowMs() - start);
+        captured.push_back(bench::NowMilliseconds() - start);
         characters = output ? wcslen(output) : 0;
         CProcess32Info::ReleaseOutput(output);
 
         std::wstring toFile = child + L" writefile \"" + file + L"\" " + std::to_wstring(lines);
-        start = NowMs();
+        start = bench::NowMilliseconds();
         CProcess32Info::CreateProcessAndWaitDone(toFile.c_str(), exitCode, 1);
-        written.push_back(NowMs() - start);
+        written.push_back(bench::NowMilliseconds() - start);
         DeleteFileW(file.c_str());
 
         bare.push_back(BarePipeMs(child + L" write " + std::to_wstring(lines)));
     }
-    const double capture = Median(captured), toFileMs = Median(written), bareMs = Median(bare);
+    const double capture = bench::Median(captured), toFileMs = bench::Median(written), bareMs = bench::Median(bare);
     printf(
         "{\"bench\":\"capture\",\"bytes\":%lld,\"characters_read\":%zu,\"capture_ms\":%.0f,\"file_ms\":%.0f,"
         "\"ratio\":%.2f,\"aim\":1.5,\"bare_pipe_ms\":%.0f,\"capture_to_bare_pipe\":%.2f}\n",
@@ -124,12 +109,12 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<PROCESSENTRY32W> list;
     std::vector<double> refresh;
     for (int i = 0; i < 10; ++i) {
-        double start = NowMs();
+        double start = bench::NowMilliseconds();
         CProcess32Info::GetList(list);
-        refresh.push_back(NowMs() - start);
+        refresh.push_back(bench::NowMilliseconds() - start);
     }
     printf("{\"bench\":\"snapshot\",\"extra_processes\":%zu,\"listed\":%zu,\"getlist_ms\":%.1f}\n",
-           started.size(), list.size(), Median(refresh));
+           started.size(), list.size(), bench::Median(refresh));
     for (PROCESS_INFORMATION& info : started) {
         TerminateProcess(info.hProcess, 0);
         CloseHandle(info.hProcess);

@@ -12,6 +12,7 @@
 #include <tinyxml2.h>
 #endif
 
+#include "bench_clock.h"
 #include "utilvex/markup.h"
 #include "xml_bench_document.h"
 
@@ -22,13 +23,6 @@ struct Tally {
     long long attributes = 0;
     long long textChars = 0;
 };
-
-double Now() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
 
 // ---- CMarkup ----
 void WalkMarkup(CMarkup& xml, Tally& t) {
@@ -114,9 +108,9 @@ Tally RunTiny(const std::string& bytes) {
 // moment of the machine does not fall on one library only.
 template <typename F>
 void TimeOnce(F run, Tally& tally, double& best) {
-    const double start = Now();
+    const double start = bench::NowSeconds();
     tally = run();
-    best = std::min(best, Now() - start);
+    best = std::min(best, bench::NowSeconds() - start);
 }
 
 }  // namespace
