@@ -368,3 +368,21 @@ TEST_F(InstallWorkerTest, AnImportThatEndsAfterItsWindowClosedInstallsButReports
     MSG msg;
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, script_messages::kQrImportDone, script_messages::kQrImportDone, PM_REMOVE));
 }
+
+TEST_F(InstallWorkerTest, FailedMarketDownloadsAreLoggedByStep) {
+    LogScope log;
+    const struct {
+        const char* id;
+        const char* line;
+    } cases[] = {
+        {"999", "CDownloadShareScriptThread GetWebScriptInfo fail"},
+        {"302", "CDownloadShareScriptThread DownloadFile fail"},
+        {"304", "CDownloadShareScriptThread ImportScript fail"},
+    };
+    for (const auto& c : cases) {
+        MarketRecord given;
+        given.scriptId = c.id;
+        ShareDownload(given, false);
+        EXPECT_TRUE(log.WaitFor(c.line)) << c.id << "\n" << log.Text();
+    }
+}

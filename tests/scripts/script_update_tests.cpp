@@ -153,35 +153,6 @@ TEST_F(UpdateCheckTest, OnlyRecommendedScriptsMakeOnlyTheBatchRequest) {
     EXPECT_TRUE(Service().Requests().empty());
 }
 
-// The log of this test program: on, with the marker file in the program folder.
-class LogScope {
-public:
-    LogScope() {
-        CreateDirectoryA((ProgramDir() + "Log").c_str(), nullptr);
-        std::ofstream(ProgramDir() + "Log\\config.txt") << "";
-        log_ = CMainLog::Create("scriptupdatetest");
-    }
-    ~LogScope() {
-        const std::string file = log_->FilePath();
-        CMainLog::Delete();
-        DeleteFileA(file.c_str());
-        DeleteFileA((ProgramDir() + "Log\\config.txt").c_str());
-        RemoveDirectoryA((ProgramDir() + "Log").c_str());
-    }
-    // Waits until the log holds `text` (the log writes on its own thread).
-    bool WaitFor(const std::string& text) const {
-        for (int i = 0; i < 200; ++i) {
-            if (ReadFile(log_->FilePath()).find(text) != std::string::npos) return true;
-            Sleep(50);
-        }
-        return false;
-    }
-    std::string Text() const { return ReadFile(log_->FilePath()); }
-
-private:
-    CMainLog* log_ = nullptr;
-};
-
 TEST_F(UpdateCheckTest, FailedBatchIsLoggedWithItsCode) {
     LogScope log;
     ASSERT_TRUE(CMainLog::Get() && CMainLog::Get()->Enabled());

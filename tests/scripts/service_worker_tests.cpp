@@ -289,3 +289,22 @@ TEST_F(ServiceWorkerTest, TheStoresMarketCheckReportsToTheOpenWindow) {
     EXPECT_EQ(1u, Service().Requests().size());
     marketCheckDone = true;
 }
+
+TEST_F(ServiceWorkerTest, FailedMarketChecksAreLogged) {
+    LogScope log;
+    ASSERT_TRUE(Service().SetFault("DES_GetShareScriptVersion", "status", "503"));
+    ReportWindow window;
+    ASSERT_TRUE(CGetShareScriptVersionThread::Start(window.hwnd(), "301"));
+    ASSERT_TRUE(window.WaitForMessages(1));
+    // The address as it was asked for (the enciphered data ends it) and the refused status.
+    const std::string expected = "CGetShareScriptVersionThread fail url:" + Service().Base() +
+                                 "/api/DES_GetShareScriptVersion?data=";
+    ASSERT_TRUE(log.WaitFor(expected)) << log.Text();
+    EXPECT_NE(std::string::npos, log.Text().find(" code:503")) << log.Text();
+
+    ASSERT_TRUE(Service().Reset());
+    ASSERT_TRUE(Service().SetFault("DES_GetShareScriptVersion", "html"));
+    ASSERT_TRUE(CGetShareScriptVersionThread::Start(window.hwnd(), "301"));
+    ASSERT_TRUE(window.WaitForMessages(2));
+    EXPECT_TRUE(log.WaitFor("CGetShareScriptVersionThread fail strResult:<")) << log.Text();
+}

@@ -9,6 +9,7 @@
 #include "codecs/blowfish.h"
 #include "common/folder_tree.h"
 #include "common/json.h"
+#include "common/program_dir.h"
 #include "scripts/service_config.h"
 
 namespace update_test {
@@ -111,6 +112,32 @@ void WriteFixtures(const std::string& json) {
 void WritePackageFixture(const std::string& name, const std::string& bytes) {
     MakeFolderTree(CurrentFolder() + "service\\packages\\");
     WriteFile(CurrentFolder() + "service\\packages\\" + name, bytes);
+}
+
+LogScope::LogScope() {
+    CreateDirectoryA((ProgramDir() + "Log").c_str(), nullptr);
+    std::ofstream(ProgramDir() + "Log\\config.txt") << "";
+    log_ = CMainLog::Create("scriptupdatetest");
+}
+
+LogScope::~LogScope() {
+    const std::string file = log_->FilePath();
+    CMainLog::Delete();
+    DeleteFileA(file.c_str());
+    DeleteFileA((ProgramDir() + "Log\\config.txt").c_str());
+    RemoveDirectoryA((ProgramDir() + "Log").c_str());
+}
+
+bool LogScope::WaitFor(const std::string& text) const {
+    for (int i = 0; i < 200; ++i) {
+        if (ReadFile(log_->FilePath()).find(text) != std::string::npos) return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+std::string LogScope::Text() const {
+    return ReadFile(log_->FilePath());
 }
 
 }  // namespace update_test

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/main_log.h"
 #include "script_service_process.h"
 #include "scripts/script_manager.h"
 #include "scripts/service_config.h"
@@ -43,5 +44,21 @@ void AimAtService(unsigned timeoutMs = 30000);
 void WriteFixtures(const std::string& json);
 // A package file the stand-in serves at /packages/NAME.
 void WritePackageFixture(const std::string& name, const std::string& bytes);
+
+// The log of this test program for the life of the object: on, with the marker file in the
+// program folder; the log file and the marker removed again at the end.
+class LogScope {
+public:
+    LogScope();
+    ~LogScope();
+    LogScope(const LogScope&) = delete;
+    LogScope& operator=(const LogScope&) = delete;
+    // Waits until the log holds `text` (the log writes on its own thread); false after 10 s.
+    bool WaitFor(const std::string& text) const;
+    std::string Text() const;
+
+private:
+    CMainLog* log_ = nullptr;
+};
 
 }  // namespace update_test
