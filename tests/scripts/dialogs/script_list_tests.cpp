@@ -60,6 +60,7 @@ TEST_F(ScriptList, FillSearchHighlightAndCount) {
     script.Then(TypeInto(&dlg, "searchtext", L"alpha", true));
     script.Then([&] { return Rows(dlg).size() == 3; });
     script.Then([&] {
+        test::Screenshot(dlg.GetHWND(), "script_manager_search");  // for a person to look at
         typed = Rows(dlg);
         countTyped = dlg.FindControl("usercount")->GetText();
         return true;
