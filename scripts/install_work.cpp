@@ -1,10 +1,13 @@
+// The shared steps of the install workers (scripts/install_threads.h): work files, ids, new
+// identifiers, downloads and the download counters.
+#include "scripts/install_threads.h"
+
 #include <windows.h>
 
 #include <climits>
 
 #include "common/folder_tree.h"
 #include "scripts/http.h"
-#include "scripts/install_threads.h"
 #include "scripts/script_manager.h"
 #include "scripts/service_config.h"
 #include "scripts/service_requests.h"

@@ -11,6 +11,7 @@
 #include "common/quit_signal.h"
 #include "common/window_post.h"
 #include "http_test_support.h"
+#include "process_support.h"
 #include "report_window.h"
 #include "scripts/http.h"
 #include "scripts/install_threads.h"
@@ -24,32 +25,16 @@ namespace {
 
 constexpr unsigned kTransferTimeoutMs = 30000;
 
-DWORD RunChild(const std::string& test) {
-    char self[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string line =
-        std::string("\"") + self + "\" --gtest_also_run_disabled_tests --gtest_filter=WorkerShutdownChild." + test;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return 0xFFFFFFF0;
-    DWORD code = 0xFFFFFFF1;
-    if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0) {
-        GetExitCodeProcess(process.hProcess, &code);
-    } else {
-        TerminateProcess(process.hProcess, 0xFFFFFFF2);
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return code;
-}
-
 }  // namespace
 
 TEST(WorkerShutdown, InAChildProcess) {
     REQUIRE_TEST_SERVER();
-    EXPECT_EQ(0u, RunChild("DISABLED_WorkersWaitingInDownloadsEndWithTheProgram"));
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    spine_test::Process child;
+    ASSERT_TRUE(child.Start(self, "--gtest_also_run_disabled_tests "
+                                  "--gtest_filter=WorkerShutdownChild.DISABLED_WorkersWaitingInDownloadsEndWithTheProgram"));
+    EXPECT_EQ(0u, child.WaitExit(120000));
 }
 
 TEST(WorkerShutdownChild, DISABLED_WorkersWaitingInDownloadsEndWithTheProgram) {
