@@ -38,15 +38,14 @@ CBaseThread::~CBaseThread() {
 
 bool CBaseThread::Launch(std::unique_ptr<CBaseThread> job) {
     if (!job || !job->thread_) return false;
-    {
-        ThreadRegistry& registry = Registry();
-        std::lock_guard<std::mutex> guard(registry.lock);
-        // Refused jobs are deleted here, unlisted; their thread never runs the job.
-        if (registry.closing || QuitSignal::IsRaised()) return false;
-        registry.jobs.insert(job.get());
-    }
+    ThreadRegistry& registry = Registry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    // Refused jobs are deleted here, unlisted; their thread never runs the job.
+    if (registry.closing || QuitSignal::IsRaised()) return false;
+    registry.jobs.insert(job.get());
+    // From here the job belongs to its thread (or to shutdown, which cannot take it before it is
+    // running: the lock is held until then).
     CBaseThread* running = job.release();
-    // From here the job belongs to its thread (or to shutdown).
     running->thread_->Resume();
     running->thread_->Notify();
     return true;
