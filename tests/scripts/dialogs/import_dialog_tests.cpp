@@ -3,9 +3,12 @@
 // service, and the update of a local script from a package and of a service script.
 #include <gtest/gtest.h>
 
+#include "common/message_box.h"
+#include "common/window_post.h"
 #include "dialog_test_support.h"
 #include "scripts/dialogs/qr_script_dlg.h"
 #include "scripts/script_messages.h"
+#include "worker_test_support.h"
 
 using namespace dialog_test;
 
@@ -165,15 +168,29 @@ TEST_F(ImportDialogs, QrImportOfAServiceScript) {
 TEST_F(ImportDialogs, QrPicturesThatNameNoKnownScript) {
     struct Case {
         const char* picture;
+        const char* fault;  // of the service's GetScriptInfo, "" none
         const char* tip;
     };
+    const char kGone[] = "此脚本已被作者删除，请重新上传正确的二维码";
+    const char kNoCode[] = "脚本二维码扫描失败，请重新上传正确的二维码";
     const Case cases[] = {
-        {"tid999.png", "此脚本已被作者删除，请重新上传正确的二维码"},
-        {"notid.png", "脚本二维码扫描失败，请重新上传正确的二维码"},
-        {"long.png", "脚本二维码扫描失败，请重新上传正确的二维码"},
-        {"nocode.png", "脚本二维码扫描失败，请重新上传正确的二维码"},
+        {"tid999.png", "", kGone},
+        // Answers the program cannot use count as an unknown script.
+        {"tid101.png", "html", kGone},
+        {"tid101.png", "truncated", kGone},
+        {"tid101.png", "big", kGone},
+        {"tid101.png", "numbers", kGone},
+        {"tid101.png", "stall", kGone},  // no answer within the client's time-out
+        {"notid.png", "", kNoCode},
+        {"long.png", "", kNoCode},  // 4 000 letters
+        {"nocode.png", "", kNoCode},
     };
     for (const Case& c : cases) {
+        HideMessageTip();  // the last case's tip may still show the same text
+        ASSERT_TRUE(update_test::Service().Reset());
+        if (*c.fault) {
+            ASSERT_TRUE(update_test::Service().SetFault("GetScriptInfo", c.fault));
+        }
         std::vector<std::string> files{Picture(c.picture)};
         CQRScriptDlg qr(*store_);
         qr.SetFileChooser(Answer(&files));
@@ -189,11 +206,36 @@ TEST_F(ImportDialogs, QrPicturesThatNameNoKnownScript) {
         ASSERT_NE(nullptr, qr.Create(nullptr, "QRScriptDlg", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW));
         script.Start();
         qr.ShowModal();
-        EXPECT_EQ("", script.Failure()) << c.picture;
-        EXPECT_TRUE(uploadShown) << c.picture;
-        EXPECT_FALSE(qr.FindControl("script")->IsVisible()) << c.picture;
+        EXPECT_EQ("", script.Failure()) << c.picture << " " << c.fault;
+        EXPECT_TRUE(uploadShown) << c.picture << " " << c.fault;
+        EXPECT_FALSE(qr.FindControl("script")->IsVisible()) << c.picture << " " << c.fault;
     }
     EXPECT_EQ(2u, store_->GetScriptList().size());
+}
+
+TEST_F(ImportDialogs, AnswerAfterTheQrDialogClosedIsFreed) {
+    ASSERT_TRUE(update_test::Service().SetFault("GetScriptInfo", "stall", "", 1500));
+    std::vector<std::string> files{Picture("tid101.png")};
+    {
+        CQRScriptDlg qr(*store_);
+        qr.SetFileChooser(Answer(&files));
+        test::Script script;
+        script.Then(Click(&qr, "upload"));
+        script.Then([&] { return !qr.FindControl("upload")->IsVisible(); });  // asking the service
+        script.Then([&] {
+            qr.Close(IDCANCEL);
+            return true;
+        });
+        ASSERT_NE(nullptr, qr.Create(nullptr, "QRScriptDlg", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW));
+        script.Start();
+        qr.ShowModal();
+        EXPECT_EQ("", script.Failure());
+    }
+    // The worker ends after the window went; its description is not taken by anybody and the
+    // next clean-up frees it (TearDown checks that nothing is left).
+    EXPECT_TRUE(thread_test::WaitForWorkers());
+    FreeOrphanedPosts();
+    EXPECT_EQ(0u, OutstandingPosts());
 }
 
 TEST_F(ImportDialogs, UpdateOfALocalAndOfAServiceScript) {
