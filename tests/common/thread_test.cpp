@@ -102,6 +102,19 @@ TEST(Thread, PeriodIsInForceFromTheFirstWait) {
     thread->RequestStop();
 }
 
+TEST(Thread, ANewPeriodCountsFromTheNextWait) {
+    RecordingHandler handler;
+    // A period far beyond the test: only the wake below can start the turns that follow.
+    std::unique_ptr<CThread> thread = CThread::NewThread(handler, false, 600000, false);
+    ASSERT_TRUE(thread);
+    thread->SetPeriod(5);
+    EXPECT_EQ(thread->PeriodMs(), 5u);
+    EXPECT_TRUE(thread->Notify());  // ends the long wait under way
+    ASSERT_TRUE(WaitUntil([&] { return handler.events.load() == 1 && handler.timeouts.load() >= 3; }, 10000))
+        << "the short period did not take over after the wake";
+    thread->RequestStop();
+}
+
 TEST(Thread, StartRefusalEndsTheThreadWithCodeTwoAndNoEndCallback) {
     RecordingHandler handler;
     handler.startResult = -1;
