@@ -1,10 +1,9 @@
 // How the program's other threads hand work to a window's thread: they post a message to the
 // window, and only the window's thread acts on it. A message either carries a number that the
 // window handles itself (the screen window's numbers are in interfaces/parent_messages.h), with a
-// text in wParam when it needs one (PostTextMessage), or a closure (PostWindowTask) that the
-// window runs when it receives kWindowTaskMessage (RunPostedTask).
-//
-// A worker's result object goes with PostObjectInWParam or PostObjectInLParam and is taken with TakePostedObject.
+// text in wParam when it needs one (PostTextMessage) or a result object of a worker in wParam or
+// lParam (PostObjectInWParam, PostObjectInLParam), or a closure (PostWindowTask) that the window
+// runs when it receives kWindowTaskMessage (RunPostedTask).
 //
 // The receiving window takes a text, a task or an object only when this process posted it: the
 // same message number sent by another program carries a value that is no text or task of ours,
@@ -22,7 +21,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 
 namespace window_post_detail {
 // The core of the posts below: registers `value` (freed with `free`) as posted to `window` under

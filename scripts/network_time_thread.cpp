@@ -1,6 +1,7 @@
 #include "scripts/network_time_thread.h"
 
 #include <mutex>
+#include <utility>
 
 #include "common/controller_window.h"
 #include "common/quit_signal.h"
@@ -27,7 +28,6 @@ CGetNetworkTimeThread::~CGetNetworkTimeThread() {
 int CGetNetworkTimeThread::OnThreadTimeout() {
     if (QuitSignal::IsRaised()) return -1;
     const std::string time = settings_.queryTime();
-    attempts_++;
     HWND target = nullptr;
     if (!time.empty()) {
         if (failures_ >= settings_.failureLimit && (target = settings_.target()) != nullptr)

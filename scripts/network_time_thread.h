@@ -11,7 +11,6 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,7 +44,6 @@ public:
     bool IsStarted() const { return thread_ != nullptr; }
     // The loop has ended (after the quit signal).
     bool HasEnded() const { return thread_ == nullptr || thread_->State() == base::CThread::kLoopFinished; }
-    int Attempts() const { return attempts_.load(); }
 
     // The service time through the program's HTTP client: the plaintext of "DES_GetDateTime", empty
     // when the transfer fails or the answer does not decipher.
@@ -54,8 +52,7 @@ public:
 private:
     Settings settings_;
     std::unique_ptr<base::CThread> thread_;
-    int failures_ = 0;  // failed attempts in a row; used by the thread alone
-    std::atomic<int> attempts_{0};
+    int failures_ = 0;  // failed attempts in a row (up to the limit); used by the thread alone
 };
 
 // Starts the program's one network-time thread on its first call; later calls do nothing.

@@ -1,5 +1,6 @@
-#include "common/quit_signal.h"
 #include "scripts/install_threads.h"
+
+#include "common/quit_signal.h"
 #include "scripts/script_manager.h"
 #include "scripts/script_messages.h"
 

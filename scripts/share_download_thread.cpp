@@ -1,6 +1,7 @@
+#include "scripts/install_threads.h"
+
 #include "common/main_log.h"
 #include "common/quit_signal.h"
-#include "scripts/install_threads.h"
 #include "scripts/market_download_store.h"
 #include "scripts/script_manager.h"
 #include "scripts/script_messages.h"

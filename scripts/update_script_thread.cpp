@@ -1,4 +1,5 @@
 #include "scripts/install_threads.h"
+
 #include "scripts/script_manager.h"
 #include "scripts/script_messages.h"
 
