@@ -177,3 +177,51 @@ TEST_F(BaseThreadTest, AJobThatEndsAfterItsWindowClosedReportsNothing) {
     MSG msg;
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, kJobMessage, kJobMessage, PM_REMOVE));
 }
+
+TEST_F(BaseThreadTest, JobsLaunchedFromManyThreadsWhileTheProgramEndsAreEachDeletedOnce) {
+    // Jobs start jobs in the program (an import reports its script on a worker of its own), so
+    // launches can meet shutdown from any thread. Whatever the timing, every launched job is
+    // deleted exactly once (by itself or by shutdown) and every refused one by its launcher.
+    std::atomic<int> launched{0}, refused{0};
+    std::atomic<bool> go{false};
+    constexpr int kLaunchers = 4;
+    constexpr int kJobsEach = 60;
+    std::vector<CHandle> launchers;
+    struct Context {
+        std::atomic<int>* launched;
+        std::atomic<int>* refused;
+        std::atomic<bool>* go;
+    } context{&launched, &refused, &go};
+    for (int i = 0; i < kLaunchers; ++i) {
+        launchers.emplace_back(CreateThread(
+            nullptr, 0,
+            [](void* raw) -> DWORD {
+                auto* c = static_cast<Context*>(raw);
+                while (!c->go->load()) Sleep(0);
+                for (int j = 0; j < kJobsEach; ++j) {
+                    if (TestJob::Start(nullptr, j)) {
+                        ++*c->launched;
+                    } else {
+                        ++*c->refused;
+                    }
+                    if (j % 8 == 0) Sleep(1);
+                }
+                return 0;
+            },
+            &context, 0, nullptr));
+    }
+    go = true;
+    // The program ends while the launchers are in full swing.
+    ASSERT_TRUE(PumpUntil([&] { return launched.load() >= 20; }, 60000));
+    QuitSignal::Raise();
+    DeleteLiveScriptThreads();
+    for (CHandle& launcher : launchers) ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(launcher.Get(), 60000));
+    DeleteLiveScriptThreads();  // none can have been launched after the quit signal
+    EXPECT_EQ(kLaunchers * kJobsEach, launched.load() + refused.load());
+    EXPECT_EQ(0u, LiveScriptThreadCount());
+    EXPECT_EQ(launched.load() + refused.load(), g_deletions.load());
+    // A job launched just before shutdown may be stopped before it ran (the stop wins over the
+    // wake); a refused one never runs.
+    EXPECT_LE(g_runs.load(), launched.load());
+    RecordProperty("refused", refused.load());
+}
