@@ -66,6 +66,7 @@ void* CListContainerElementUI::GetInterface(const char* name) {
 }
 
 void CListContainerElementUI::SetSelectedState(bool selected) {
+    if (selected_ == selected) return;  // a repaint request per row and call adds up in long lists
     selected_ = selected;
     Invalidate();
 }
@@ -176,7 +177,8 @@ bool CListUI::AddAt(CControlUI* control, int index) {
     if (auto* row = dynamic_cast<CListContainerElementUI*>(control)) row->SetOwner(this);
     if (!body_->AddAt(control, index)) return false;
     if (current_ >= 0 && index <= current_) ++current_;
-    Reindex();
+    // Only the rows from the new one on move: a list filled row by row stays linear.
+    Reindex(index < 0 || index > body_->GetCount() - 1 ? body_->GetCount() - 1 : index);
     return true;
 }
 
@@ -207,8 +209,8 @@ void CListUI::SortItems(const std::function<bool(CControlUI*, CControlUI*)>& les
     Reindex();
 }
 
-void CListUI::Reindex() {
-    for (int i = 0; i < body_->GetCount(); ++i) {
+void CListUI::Reindex(int from) {
+    for (int i = from < 0 ? 0 : from; i < body_->GetCount(); ++i) {
         if (auto* row = dynamic_cast<CListContainerElementUI*>(body_->GetItemAt(i))) {
             row->SetIndex(i);
             row->SetSelectedState(i == current_);

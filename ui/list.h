@@ -89,7 +89,8 @@ public:
     bool SetAttribute(const std::string& name, const std::string& value) override;
 
 private:
-    void Reindex();
+    // Numbers the rows from `from` on and marks the current one; the rows before keep theirs.
+    void Reindex(int from = 0);
 
     CListHeaderUI* header_;    // borrowed: item 0 of this container
     CVerticalLayoutUI* body_;  // borrowed: item 1 of this container
