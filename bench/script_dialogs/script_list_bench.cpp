@@ -1,4 +1,4 @@
-// The script manager's list with 10 000 scripts: the first fill, and one search as a user runs it
+// The script manager's list with 10 000 scripts: every script listed, and one search as a user runs it
 // (the text typed so far, then "搜索"), timed up to the list laid out and drawn into a bitmap.
 // Beside it, in the same run: the name filter alone over the same 10 000 names, the point of
 // comparison for what the rows, layout and drawing add. Prints one JSON line per measure (median
@@ -87,9 +87,14 @@ int main(int argc, char** argv) {
     const std::string typed = "Daily task 99";  // a search grows one key at a time
     std::vector<double> fill, fillAlone, draw, search, filter;
     size_t lastShown = 0;
+    ui::TNotifyUI click;
+    click.type = "click";
+    click.sender = dlg.FindControl("serach");
     for (int r = 0; r < rounds; ++r) {
+        // Every script listed: a search for nothing (the first fill is the same work).
+        dlg.FindControl("searchtext")->SetText(std::string());
         double start = bench::NowMilliseconds();
-        dlg.FillScriptList();
+        dlg.Notify(click);
         const double filled = bench::NowMilliseconds();
         Draw(dlg, dc);
         fill.push_back(bench::NowMilliseconds() - start);
@@ -99,9 +104,6 @@ int main(int argc, char** argv) {
         draw.push_back(bench::NowMilliseconds() - start);
         for (size_t n = 1; n <= typed.size(); ++n) {
             dlg.FindControl("searchtext")->SetText(typed.substr(0, n));
-            ui::TNotifyUI click;
-            click.type = "click";
-            click.sender = dlg.FindControl("serach");
             start = bench::NowMilliseconds();
             dlg.Notify(click);
             Draw(dlg, dc);
@@ -114,7 +116,6 @@ int main(int argc, char** argv) {
             filter.push_back(bench::NowMilliseconds() - start);
             if (matched != lastShown) std::printf("{\"error\":\"rows %zu, filter %zu\"}\n", lastShown, matched);
         }
-        dlg.FindControl("searchtext")->SetText(std::string());
     }
     const double searchMs = bench::Median(search), filterMs = bench::Median(filter);
     std::printf("{\"scripts\":%d,\"rounds\":%d,\"lastSearchRows\":%zu}\n", kScripts, rounds, lastShown);
