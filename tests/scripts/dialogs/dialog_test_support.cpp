@@ -84,31 +84,20 @@ test::Script::Step TypeInto(ui::CSkinWindow* window, const std::string& name, co
         test::ClickAt(CentreOf(window, edit));
         test::PumpFor(100);
         std::vector<INPUT> keys;
-        for (WORD vk : {WORD(VK_END)}) {  // typing goes after the text already there
+        // One press and release: a virtual key, or a character when `vk` is 0.
+        auto press = [&keys](WORD vk, wchar_t c) {
             INPUT key = {};
             key.type = INPUT_KEYBOARD;
             key.ki.wVk = vk;
-            keys.push_back(key);
-            key.ki.dwFlags = KEYEVENTF_KEYUP;
-            keys.push_back(key);
-        }
-        for (wchar_t c : text) {
-            INPUT key = {};
-            key.type = INPUT_KEYBOARD;
-            key.ki.wScan = c;
-            key.ki.dwFlags = KEYEVENTF_UNICODE;
+            key.ki.wScan = vk ? 0 : c;
+            key.ki.dwFlags = vk ? 0 : KEYEVENTF_UNICODE;
             keys.push_back(key);
             key.ki.dwFlags |= KEYEVENTF_KEYUP;
             keys.push_back(key);
-        }
-        if (enter) {
-            INPUT key = {};
-            key.type = INPUT_KEYBOARD;
-            key.ki.wVk = VK_RETURN;
-            keys.push_back(key);
-            key.ki.dwFlags = KEYEVENTF_KEYUP;
-            keys.push_back(key);
-        }
+        };
+        press(VK_END, 0);  // typing goes after the text already there
+        for (wchar_t c : text) press(0, c);
+        if (enter) press(VK_RETURN, 0);
         SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
         return true;
     };
@@ -158,15 +147,17 @@ void DialogTest::TearDown() {
     marketCheckDone = true;
 }
 
-void DialogTest::RunManager(CScriptMgrDlg& dlg, test::Script& script) {
-    ASSERT_NE(nullptr, dlg.Create(nullptr, "ScriptMgr", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW));
-    script.Then([&dlg] {
-        dlg.Close(IDCANCEL);
+void RunWindow(ui::CSkinWindow& window, const char* text, test::Script& script) {
+    ASSERT_NE(nullptr, window.Create(nullptr, text, WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW));
+    script.Then([&window] {
+        window.Close(IDCANCEL);
         return true;
     });
     script.Start();
-    dlg.ShowModal();
+    window.ShowModal();
     EXPECT_EQ("", script.Failure());
 }
+
+void DialogTest::RunManager(CScriptMgrDlg& dlg, test::Script& script) { RunWindow(dlg, "ScriptMgr", script); }
 
 }  // namespace dialog_test

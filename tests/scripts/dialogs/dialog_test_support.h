@@ -48,6 +48,10 @@ test::Script::Step TypeInto(ui::CSkinWindow* window, const std::string& name, co
 // The toolkit window of this process with this class, visible; null when there is none.
 ui::CSkinWindow* VisibleWindow(const char* className);
 
+// Opens `window` without owner, runs `script` inside its modal loop and closes it at the end; a
+// step that timed out fails the test.
+void RunWindow(ui::CSkinWindow& window, const char* text, test::Script& script);
+
 // A zip package the store accepts (a compiled script and a settings file).
 std::string MakePackage(const std::string& path);
 

@@ -186,6 +186,7 @@ TEST_F(ImportDialogs, QrPicturesThatNameNoKnownScript) {
         {"nocode.png", "", kNoCode},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " " + c.fault);
         HideMessageTip();  // the last case's tip may still show the same text
         ASSERT_TRUE(update_test::Service().Reset());
         if (*c.fault) {
@@ -199,14 +200,7 @@ TEST_F(ImportDialogs, QrPicturesThatNameNoKnownScript) {
         script.Then(Click(&qr, "upload"));
         script.Then(TipShows(c.tip), 30000);
         script.Then([&] { return (uploadShown = qr.FindControl("upload")->IsVisible()); });
-        script.Then([&] {
-            qr.Close(IDCANCEL);
-            return true;
-        });
-        ASSERT_NE(nullptr, qr.Create(nullptr, "QRScriptDlg", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW));
-        script.Start();
-        qr.ShowModal();
-        EXPECT_EQ("", script.Failure()) << c.picture << " " << c.fault;
+        RunWindow(qr, "QRScriptDlg", script);
         EXPECT_TRUE(uploadShown) << c.picture << " " << c.fault;
         EXPECT_FALSE(qr.FindControl("script")->IsVisible()) << c.picture << " " << c.fault;
     }
@@ -222,14 +216,7 @@ TEST_F(ImportDialogs, AnswerAfterTheQrDialogClosedIsFreed) {
         test::Script script;
         script.Then(Click(&qr, "upload"));
         script.Then([&] { return !qr.FindControl("upload")->IsVisible(); });  // asking the service
-        script.Then([&] {
-            qr.Close(IDCANCEL);
-            return true;
-        });
-        ASSERT_NE(nullptr, qr.Create(nullptr, "QRScriptDlg", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW));
-        script.Start();
-        qr.ShowModal();
-        EXPECT_EQ("", script.Failure());
+        RunWindow(qr, "QRScriptDlg", script);
     }
     // The worker ends after the window went; its description is not taken by anybody and the
     // next clean-up frees it (TearDown checks that nothing is left).
