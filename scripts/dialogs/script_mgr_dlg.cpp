@@ -32,11 +32,11 @@ const char* IconOf(int type) {
     }
 }
 
-ui::CButtonUI* NewLink(const char* name, const char* text, int width, bool enabled) {
+ui::CButtonUI* NewLink(const char* name, const char* text, const char* tip, int width, bool enabled) {
     auto* link = new ui::CButtonUI();
     link->SetName(name);
     link->SetText(text);
-    link->SetToolTip(std::string(text) == "设置管理" ? "设置" : text);
+    link->SetToolTip(tip);
     link->SetFixedWidth(width);
     link->SetFixedHeight(20);
     link->SetTextColor(kLinkColor);
@@ -134,13 +134,13 @@ void CScriptMgrDlg::AddScriptRow(const ScriptInfo& script, int number) {
     auto* links = new ui::CHorizontalLayoutUI();
     links->SetAttribute("width", "176");
     links->SetAttribute("height", "20");
-    links->Add(NewLink("setting", "设置管理", 50, local || (!script.updateAvailable && !script.unavailable)));
-    ui::CButtonUI* update = NewLink("updatescript", "更新", 30, local || (script.updateAvailable && !script.unavailable));
+    links->Add(NewLink("setting", "设置管理", "设置", 50, local || (!script.updateAvailable && !script.unavailable)));
+    ui::CButtonUI* update = NewLink("updatescript", "更新", "更新", 30, local || (script.updateAvailable && !script.unavailable));
     update->SetAttribute("padding", "10,2,0,0");
     update->SetTag(static_cast<UINT_PTR>(static_cast<INT_PTR>(script.WebID)));
     update->SetUserData(local ? script.UUID : script.downloadUrl);
     links->Add(update);
-    auto* remove = NewLink("delscript", "删除", 30, true);
+    auto* remove = NewLink("delscript", "删除", "删除", 30, true);
     remove->SetAttribute("padding", "10,2,0,0");
     links->Add(remove);
     row->Add(links);
