@@ -190,6 +190,7 @@ Script& Script::Then(Step step, DWORD timeoutMs) {
 
 void Script::Start(UINT periodMs) {
     next_ = 0;
+    failure_.clear();
     stepStart_ = GetTickCount();
     timer_ = SetTimer(nullptr, 0, periodMs, &Script::Tick);
     Scripts()[timer_] = this;
@@ -208,7 +209,7 @@ void CALLBACK Script::Tick(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 void Script::Run() {
-    if (running_ || Done()) return;  // a step may pump messages itself
+    if (running_ || next_ >= steps_.size()) return;  // a step may pump messages itself
     running_ = true;
     if (steps_[next_].step()) {
         ++next_;

@@ -65,7 +65,8 @@ public:
     using Step = std::function<bool()>;
     Script& Then(Step step, DWORD timeoutMs = 5000);
     void Start(UINT periodMs = 60);
-    bool Done() const { return next_ >= steps_.size(); }
+    // Every step done in time; a step that timed out ends the script without it being done.
+    bool Done() const { return next_ >= steps_.size() && failure_.empty(); }
     const std::string& Failure() const { return failure_; }
     ~Script();
 
