@@ -87,7 +87,14 @@ protected:
     // A connection of the test's own that sends bytes as given.
     standin::SocketHandle RawAgent() {
         int error = 0;
-        return standin::ConnectTcp("127.0.0.1", port_, 5000, &error);
+        standin::SocketHandle s = standin::ConnectTcp("127.0.0.1", port_, 5000, &error);
+        // Bounded sends: a large send to a program that dropped the connection must end in an
+        // error, not wait for good (under Wine a send blocked when the peer closed sometimes
+        // never returns).
+        const DWORD timeout = 5000;
+        if (s.valid())
+            setsockopt(s.get(), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+        return s;
     }
     // True when the program closed the raw connection.
     bool ClosedByProgram(SOCKET s) {
