@@ -85,23 +85,12 @@ std::string MarketDownloadStore::Account() const {
 
 void MarketDownloadStore::Load() {
     Lock lock(lock_);
-    const StoreLoadResult loaded = file_.Load();
-    if (!loaded.document) return;
-    if (!cJSON_IsArray(loaded.document.get())) {
-        file_.NoteDamage();
-        return;
-    }
-    bool damaged = false;
-    const cJSON* element = nullptr;
-    cJSON_ArrayForEach(element, loaded.document.get()) {
+    file_.LoadArray([this](const cJSON* element, bool& damaged) {
         MarketRecord record;
-        if (ReadMarketElement(element, record, damaged)) {
-            records_[record.scriptId] = std::move(record);
-        } else {
-            damaged = true;
-        }
-    }
-    if (damaged) file_.NoteDamage();
+        if (!ReadMarketElement(element, record, damaged)) return false;
+        records_[record.scriptId] = std::move(record);
+        return true;
+    });
 }
 
 bool MarketDownloadStore::Find(const std::string& scriptId, MarketRecord& record) {

@@ -163,48 +163,26 @@ void CScriptManager::DeserializationImp() {
 }
 
 void CScriptManager::LoadScriptList() {
-    const StoreLoadResult loaded = listFile_.Load();
-    if (!loaded.document) return;
-    if (!cJSON_IsArray(loaded.document.get())) {
-        listFile_.NoteDamage();
-        return;
-    }
-    bool damaged = false;
-    const cJSON* element = nullptr;
-    cJSON_ArrayForEach(element, loaded.document.get()) {
+    listFile_.LoadArray([this](const cJSON* element, bool& damaged) {
         ScriptInfo info;
-        if (ReadScriptElement(element, info, damaged)) {
-            scripts_.push_back(std::move(info));
-        } else {
-            damaged = true;
-        }
-    }
-    if (damaged) listFile_.NoteDamage();
+        if (!ReadScriptElement(element, info, damaged)) return false;
+        scripts_.push_back(std::move(info));
+        return true;
+    });
 }
 
 void CScriptManager::LoadRunConfigs() {
-    const StoreLoadResult loaded = configFile_.Load();
-    if (!loaded.document) return;
-    if (!cJSON_IsArray(loaded.document.get())) {
-        configFile_.NoteDamage();
-        return;
-    }
-    bool damaged = false;
-    const cJSON* element = nullptr;
-    cJSON_ArrayForEach(element, loaded.document.get()) {
+    configFile_.LoadArray([this](const cJSON* element, bool& damaged) {
         const cJSON* scriptId = JsonMember(element, "scriptid");
         const cJSON* info = JsonMember(element, "info");
-        if (!cJSON_IsString(scriptId) || !cJSON_IsArray(info)) {
-            damaged = true;
-            continue;
-        }
+        if (!cJSON_IsString(scriptId) || !cJSON_IsArray(info)) return false;
         std::vector<RunConfig>& entries = runConfigs_[scriptId->valuestring];
         const cJSON* entry = nullptr;
         cJSON_ArrayForEach(entry, info) {
             entries.push_back(ReadRunConfigEntry(entry, damaged));
         }
-    }
-    if (damaged) configFile_.NoteDamage();
+        return true;
+    });
 }
 
 void CScriptManager::LoadSettingIndexes() {

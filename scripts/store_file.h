@@ -66,6 +66,25 @@ public:
     StoreLoadResult Load();
     // The caller skipped elements of what Load returned: the file counts as damaged.
     void NoteDamage() { damaged_ = true; }
+
+    // Loads a file that holds an array and hands every element to `take(element, damaged)`,
+    // which returns false for an element it skips and may set `damaged` for one it took only in
+    // part. A document that is no array, and any skip, count as damage.
+    template <class Take>
+    void LoadArray(Take take) {
+        const StoreLoadResult loaded = Load();
+        if (!loaded.document) return;
+        if (!cJSON_IsArray(loaded.document.get())) {
+            NoteDamage();
+            return;
+        }
+        bool damaged = false;
+        const cJSON* element = nullptr;
+        cJSON_ArrayForEach(element, loaded.document.get()) {
+            if (!take(element, damaged)) damaged = true;
+        }
+        if (damaged) NoteDamage();
+    }
     bool damaged() const { return damaged_; }
 
     // Writes `document` (formatted printing) in place of the file; false when it could not be

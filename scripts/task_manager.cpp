@@ -94,24 +94,12 @@ CTaskManager::CTaskManager(const std::string& programDir, CScriptManager& script
 
 void CTaskManager::DeserializationImp() {
     Lock lock(lock_);
-    const StoreLoadResult loaded = file_.Load();
-    if (loaded.document) {
-        if (cJSON_IsArray(loaded.document.get())) {
-            bool damaged = false;
-            const cJSON* element = nullptr;
-            cJSON_ArrayForEach(element, loaded.document.get()) {
-                TaskInfo task;
-                if (ReadTaskElement(element, task, damaged)) {
-                    tasks_.push_back(std::move(task));
-                } else {
-                    damaged = true;
-                }
-            }
-            if (damaged) file_.NoteDamage();
-        } else {
-            file_.NoteDamage();
-        }
-    }
+    file_.LoadArray([this](const cJSON* element, bool& damaged) {
+        TaskInfo task;
+        if (!ReadTaskElement(element, task, damaged)) return false;
+        tasks_.push_back(std::move(task));
+        return true;
+    });
     SettleTaskStates(std::string(), task_state::kFinished, true);
     SettleTaskStates(std::string(), task_state::kStopped, true);
 }

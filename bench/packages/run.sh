@@ -11,9 +11,7 @@ PREFIX=$(sed -n 's/^DEPS_PREFIX:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")
   echo "miniunz.exe/minizip.exe missing in $PREFIX/tool: run dev/setup-deps.sh and configure again" >&2
   exit 1
 }
-cmake --build "$BUILD_DIR" -j2 --target package_import_bench
-# shellcheck source=../../dev/testbed.sh
-source "$REPO/dev/testbed.sh"
-trap testbed_stop EXIT
-testbed_start "$BUILD_DIR"
-wine "$BUILD_DIR/bin/package_import_bench.exe" "$(winepath -w "$PREFIX/tool")" "$ROUNDS"
+# shellcheck source=../support/bench_run.sh
+source "$REPO/bench/support/bench_run.sh"
+# The folder as Wine shows it (drive Z: is the root of the file system), known before the test bed starts.
+bench_run package_import_bench "Z:${PREFIX//\//\\}\\tool" "$ROUNDS"
